@@ -1,0 +1,23 @@
+// The panel's colours, and the text colour that tells values read from the controller from edits.
+#pragma once
+
+#include <QColor>
+
+class QWidget;
+
+namespace merovan::context {
+
+inline const QColor darkRed{128, 0, 0};
+inline const QColor red{192, 0, 0};
+inline const QColor white{255, 255, 255};
+inline const QColor black{0, 0, 0};
+
+/// Sets the colour of the widget's text (a box's, a list's, a button's or a label's).
+void setTextColour(QWidget* widget, const QColor& colour);
+QColor textColour(const QWidget* widget);
+
+/// Sets the widget's background colour.
+void setBackColour(QWidget* widget, const QColor& colour);
+QColor backColour(const QWidget* widget);
+
+}  // namespace merovan::context

@@ -1,0 +1,16 @@
+// Sending a frame on a unit's port.
+#include "context/send_frame.h"
+
+namespace merovan::context {
+
+bool sendFrame(Program& program, core::UnitIndex unit, std::string_view frame) {
+  platform::SerialPort& port = *program.unit(unit).port;
+  if (!port.isOpen()) {
+    // The Exit command closes ports while timers may still tick; such a frame goes nowhere.
+    if (program.tracing()) writeTraceLine(program, std::string("dropped, port closed: ").append(frame));
+    return false;
+  }
+  return port.write(frame);
+}
+
+}  // namespace merovan::context

@@ -1,0 +1,15 @@
+// The one way every handler sends a frame to a unit's controller.
+#pragma once
+
+#include <string_view>
+
+#include "context/program.h"
+
+namespace merovan::context {
+
+/// Writes the frame on the unit's port unchanged, nothing added, and never waits for an answer.
+/// Returns false when it could not be written: the port is closed (the frame is dropped, and traced
+/// when tracing) or the write failed.
+bool sendFrame(Program& program, core::UnitIndex unit, std::string_view frame);
+
+}  // namespace merovan::context

@@ -1,0 +1,25 @@
+// The program's one clock: monotonic milliseconds, local date and time, and the blocking wait.
+#pragma once
+
+#include <chrono>
+
+#include "core/local_time.h"
+
+namespace merovan::platform {
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+
+  /// Monotonic time in milliseconds since an arbitrary origin; never goes back.
+  virtual std::chrono::milliseconds now() const = 0;
+
+  /// The local calendar date and time of day, to the millisecond.
+  virtual core::LocalTime localTime() const = 0;
+
+  /// Blocks the program for `duration` milliseconds. The window is repainted first so that what a
+  /// handler just set is seen; no input, timer tick or received character is handled meanwhile.
+  virtual void wait(std::chrono::milliseconds duration) = 0;
+};
+
+}  // namespace merovan::platform

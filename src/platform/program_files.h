@@ -1,0 +1,29 @@
+// The program's folder and the two files it writes there: the saved port file and the trace.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace merovan::platform {
+
+/// A folder that cannot be written is not an error the user sees: every write reports false and the
+/// program goes on.
+class ProgramFiles {
+ public:
+  virtual ~ProgramFiles() = default;
+
+  virtual std::filesystem::path programFolder() const = 0;
+
+  /// Creates or empties `name` in the program folder and writes `bytes` as they are, in one go.
+  virtual bool writeWholeFile(const std::string& name, std::string_view bytes) = 0;
+
+  /// Creates or empties the trace file `name` in the program folder and keeps it open for appending.
+  virtual bool openTrace(const std::string& name) = 0;
+  /// Appends bytes to the open trace; false when it is not open or the write fails.
+  virtual bool appendTrace(std::string_view bytes) = 0;
+  /// Closes the trace; harmless when it is not open.
+  virtual void closeTrace() = 0;
+};
+
+}  // namespace merovan::platform

@@ -35,17 +35,18 @@ std::string digitField(std::uint64_t number, int width);
 /// Text left-aligned in 15 characters, filled with spaces on the right, cut at 15.
 std::string descriptionField(std::string_view text);
 
-// Builders take whole numbers only; keeping a value within its field is the sender's job.
-std::string gotoAbsoluteFrame(std::uint64_t targetStep);                           // ":F9" 7 digits "#"
-std::string gotoIncrementalFrame(Direction direction, std::uint64_t stepCount);    // ":FA" 2|1, 6 digits
-std::string syncAbsoluteFrame(std::uint64_t stepNumber);                           // ":FB" 7 digits "#"
-std::string tempCompFrame(int modelIndex, std::uint64_t coefficientThousandths,    // ":F0" model, 3
-                          bool compensationOn);                                    //   digits, 2|0, "#"
-std::string gearRatioFrame(std::uint64_t gearRatioHundredThousandths);             // ":FD" 5 digits "#"
-std::string maxTravelFrame(std::uint64_t maxTravelSteps);                          // ":FC" 7 digits "#"
-std::string slewRateFrame(std::uint64_t slewRate);                                 // ":Fg" 5 digits "#"
-std::string accelRampFrame(std::uint64_t accelRamp);                               // ":Fh" 5 digits "#"
-std::string tempSamplesFrame(int sampleSetting);                                   // ":Fl" digit "5000#"
-std::string descriptionFrame(std::string_view description);                        // ":Fm" 15 chars "#"
+// Builders take whole numbers only; keeping a value within its field is the sender's job (a model
+// index 0 to 4, a sample-count setting 0 to 3, a description of 15 bytes at most).
+std::string gotoAbsoluteFrame(std::uint64_t targetStep);                         // ":F9" 7 digits "#"
+std::string gotoIncrementalFrame(Direction direction, std::uint64_t stepCount);  // ":FA" 2|1, 6 digits
+std::string syncAbsoluteFrame(std::uint64_t stepNumber);                         // ":FB" 7 digits "#"
+std::string tempCompFrame(int modelIndex, std::uint64_t coefficientThousandths,  // ":F0" model, 3
+                          bool compensationOn);                                  //   digits, 2|0, "#"
+std::string gearRatioFrame(std::uint64_t gearRatioHundredThousandths);           // ":FD" 5 digits "#"
+std::string maxTravelFrame(std::uint64_t maxTravelSteps);                        // ":FC" 7 digits "#"
+std::string slewRateFrame(std::uint64_t slewRate);                               // ":Fg" 5 digits "#"
+std::string accelRampFrame(std::uint64_t accelRamp);                             // ":Fh" 5 digits "#"
+std::string tempSamplesFrame(int sampleSetting);                                 // ":Fl" digit "5000#"
+std::string descriptionFrame(std::string_view description);                      // ":Fm" 15 chars "#"
 
 }  // namespace merovan::protocol

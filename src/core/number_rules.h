@@ -14,7 +14,8 @@ std::string formatNumber(double value, char separator);
 
 /// Reads a number written with `separator` as the decimal separator: an optional sign, digits with at
 /// most one separator (digits on at least one side), and an optional exponent. Anything else fails,
-/// the empty text included, and so does a value beyond the range of a double.
+/// the empty text included, and so does a value beyond the range of a double (too large, or so small
+/// that it would be lost to zero).
 std::optional<double> parseNumber(std::string_view text, char separator);
 
 /// Nearest whole number, a half going to the even neighbour.

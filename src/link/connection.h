@@ -1,0 +1,26 @@
+// Connecting and disconnecting a unit: the connect button, the open-failure and time-out paths.
+#pragma once
+
+#include <chrono>
+
+#include "context/program.h"
+
+namespace merovan::link {
+
+inline constexpr std::chrono::milliseconds connectTimeout{5000};
+inline constexpr std::chrono::milliseconds identityRequestPause{100};
+inline constexpr std::chrono::milliseconds saveCommandPause{1000};
+
+inline constexpr const char* connectCaption = "Connect";
+inline constexpr const char* disconnectCaption = "Disconnect";
+inline constexpr const char* selectAnotherPortMessage = "Please select another Virtual COM Port";
+
+/// The connect button: exactly "Connect" connects, any other caption disconnects.
+void onConnectButtonClicked(context::Program& program, core::UnitIndex unit);
+/// The connect time-out ran out: nothing answered on the port.
+void onConnectTimeout(context::Program& program, core::UnitIndex unit);
+
+/// The question asked before a unit's modified settings are saved in its controller.
+std::string saveQuestion(context::Program& program, core::UnitIndex unit);
+
+}  // namespace merovan::link

@@ -1,0 +1,115 @@
+// Stored settings into the panel. "F4", the answer to the read-out's last request, completes connecting.
+#include "protocol/setting_replies.h"
+
+#include <QComboBox>
+#include <QScrollBar>
+#include <QTabBar>
+
+#include "context/colours.h"
+#include "context/control_sets.h"
+#include "context/panel_widgets.h"
+#include "core/number_rules.h"
+#include "protocol/reply_fields.h"
+
+namespace merovan::protocol {
+
+namespace {
+
+constexpr int compensationOnFlag = 2;
+
+void traceText(context::Program& program, const QString& text) {
+  if (program.tracing()) context::traceValue(program, context::toLineBytes(text));
+}
+
+double readBack(context::Program& program, const QString& text) {
+  const std::optional<double> number = core::parseNumber(text.toStdString(), program.values.decimalSeparator);
+  if (!number) throw ReplyFailure("number text does not read back");
+  return *number;
+}
+
+void enableOperatingControlsButWrite(context::Program& program, core::UnitIndex unit) {
+  context::Unit& u = program.unit(unit);
+  for (QWidget* control : context::operatingSet(u.controls)) {
+    if (control != u.controls.Command7) control->setEnabled(true);
+  }
+}
+
+void becomeConnected(context::Program& program, core::UnitIndex unit) {
+  context::Unit& u = program.unit(unit);
+  enableOperatingControlsButWrite(program, unit);
+  program.tabStrip->setEnabled(true);
+  context::setStatusText(program, "Ready");
+  u.controls.Command6->setText("Disconnect");
+  context::setBackColour(u.controls.Command6, context::darkRed);
+  u.controls.Command6->setEnabled(true);
+  u.controls.Command7->setEnabled(true);
+}
+
+}  // namespace
+
+void handleMaxTravelReply(context::Program& program, core::UnitIndex unit) {
+  context::Unit& u = program.unit(unit);
+  const double steps = replyNumber(program, unit, 3, 9);
+  const QString productText = numberText(program, steps * u.record.gearRatio);
+  traceText(program, productText);
+  const QString millimetresText = numberText(program, readBack(program, productText) / 100);
+  traceText(program, millimetresText);
+  u.controls.Text10->setText(millimetresText.left(5));
+  context::setTextColour(u.controls.Text10, context::white);
+  traceText(program, u.controls.Text10->text());
+  becomeConnected(program, unit);
+}
+
+void handleGearRatioReply(context::Program& program, core::UnitIndex unit) {
+  context::Unit& u = program.unit(unit);
+  u.controls.Text9->setText(QStringLiteral("0") + QChar::fromLatin1(program.values.decimalSeparator) +
+                            replyText(program, unit, 3, 7));
+  context::setTextColour(u.controls.Text9, context::white);
+  traceText(program, u.controls.Text9->text());
+  const double ratio = replyNumber(program, unit, 3, 7) / 100000;
+  u.record.gearRatio = ratio == 0 ? defaultGearRatio : ratio;
+  traceText(program, numberText(program, u.record.gearRatio));
+}
+
+void handleTempCompReply(context::Program& program, core::UnitIndex unit) {
+  context::Unit& u = program.unit(unit);
+  u.controls.Text3->setText(QStringLiteral("0") + QChar::fromLatin1(program.values.decimalSeparator) +
+                            replyText(program, unit, 3, 5));
+  context::setTextColour(u.controls.Text3, context::white);
+  traceText(program, u.controls.Text3->text());
+  // While the reply sets the model list, choosing the row must not apply its preset.
+  u.record.modelClickEnabled = core::Flag::False;
+  const int row = replyWholeNumberIn(program, unit, 7, 7, 0, modelRowHighest);
+  u.controls.Combo1->setCurrentIndex(row);
+  context::setTextColour(u.controls.Combo1, context::white);
+  traceText(program, QString::number(row));
+  u.record.modelClickEnabled = core::Flag::True;
+  if (replyWholeNumberIn(program, unit, 6, 6, 0, 9) == compensationOnFlag)
+    u.controls.Check3->setChecked(true);
+  context::setEnabled(context::customModelSet(u.controls), row == modelRowHighest);
+}
+
+void handleSlewRateReply(context::Program& program, core::UnitIndex unit) {
+  const int value = replyWholeNumberIn(program, unit, 3, 7, slewRateLowest, slewRateHighest);
+  program.unit(unit).controls.Slider1->setValue(value);
+}
+
+void handleAccelRampReply(context::Program& program, core::UnitIndex unit) {
+  const int value = replyWholeNumberIn(program, unit, 3, 7, accelRampLowest, accelRampHighest);
+  program.unit(unit).controls.Slider2->setValue(value);
+}
+
+void handleTempSamplesReply(context::Program& program, core::UnitIndex unit) {
+  context::Unit& u = program.unit(unit);
+  u.controls.VScroll1->setValue(replyWholeNumberIn(program, unit, 3, 3, 0, sampleSettingHighest));
+  context::setTextColour(u.controls.Text17, context::white);
+}
+
+void handleDescriptionReply(context::Program& program, core::UnitIndex unit) {
+  context::Unit& u = program.unit(unit);
+  u.controls.Text16->setText(replyText(program, unit, 3, 17));
+  context::setTextColour(u.controls.Text16, context::white);
+  program.tabStrip->setTabText(unit, u.controls.Text16->text());
+}
+
+}  // namespace merovan::protocol

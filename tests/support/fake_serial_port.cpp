@@ -1,0 +1,93 @@
+// A serial port for tests: records what is written with its virtual time, and plays a controller's
+// replies on the virtual clock.
+#include "support/fake_serial_port.h"
+
+#include "support/printable_text.h"
+
+namespace merovan::testing {
+
+std::ostream& operator<<(std::ostream& out, const PortWrite& write) {
+  return out << '{' << millisecondsText(write.at) << ", " << quotedBytes(write.bytes) << '}';
+}
+
+bool sameDevice(const platform::PortSelection& a, const platform::PortSelection& b) {
+  if (!a.devicePath.empty() || !b.devicePath.empty()) return a.devicePath == b.devicePath;
+  return a.comNumber == b.comNumber;
+}
+
+FakeSerialPort::FakeSerialPort(VirtualClock& clock, DeviceInUse deviceInUse)
+    : clock_(clock), deviceInUse_(std::move(deviceInUse)) {}
+
+bool FakeSerialPort::setPort(const platform::PortSelection& selection) {
+  selections_.push_back(selection);
+  const bool namesPort = selection.comNumber >= 1 || !selection.devicePath.empty();
+  if (setPortFails_ || !namesPort) {
+    chosen_.reset();
+    return false;
+  }
+  chosen_ = selection;
+  return true;
+}
+
+bool FakeSerialPort::open() {
+  if (!chosen_ || open_ || openFails_ || gone_) return false;
+  if (deviceInUse_ && deviceInUse_(*chosen_)) return false;
+  open_ = true;
+  return true;
+}
+
+void FakeSerialPort::close() {
+  open_ = false;
+  waiting_.clear();
+}
+
+bool FakeSerialPort::write(std::string_view bytes) {
+  if (!open_ || gone_) {
+    refusedWrites_.push_back(PortWrite{clock_.now(), std::string(bytes)});
+    return false;
+  }
+  writes_.push_back(PortWrite{clock_.now(), std::string(bytes)});
+  const Responder responder = responder_;
+  if (responder) {
+    if (std::optional<ScriptedReply> reply = responder(bytes))
+      receiveAt(clock_.now() + reply->delay, std::move(reply->text));
+  }
+  return true;
+}
+
+void FakeSerialPort::portGone() {
+  gone_ = true;
+  waiting_.clear();
+}
+
+void FakeSerialPort::receive(std::string_view text) {
+  if (!open_ || gone_) return;
+  waiting_.insert(waiting_.end(), text.begin(), text.end());
+  if (delivering_) return;  // the delivery under way hands these on after its handler returns
+  delivering_ = true;
+  while (!waiting_.empty()) {
+    const char byte = waiting_.front();
+    waiting_.pop_front();
+    // A copy, so that the handler may replace itself.
+    const std::function<void(char)> handler = handler_;
+    if (handler) handler(byte);
+  }
+  delivering_ = false;
+}
+
+void FakeSerialPort::receiveAt(std::chrono::milliseconds at, std::string text) {
+  clock_.schedule(at, [port = std::weak_ptr<FakeSerialPort*>(self_), text = std::move(text)] {
+    if (const std::shared_ptr<FakeSerialPort*> alive = port.lock()) (*alive)->receive(text);
+  });
+}
+
+void FakeSerialPort::clearWrites() {
+  writes_.clear();
+  refusedWrites_.clear();
+}
+
+bool FakeSerialPort::holdsDevice(const platform::PortSelection& selection) const {
+  return open_ && chosen_ && sameDevice(*chosen_, selection);
+}
+
+}  // namespace merovan::testing

@@ -15,7 +15,7 @@ class MessageBoxes {
   virtual ~MessageBoxes() = default;
 
   /// Shows a modal box and returns the button pressed; closing the box counts as Cancel where there is
-  /// one, else as OK.
+  /// one, else as OK. Text and title are UTF-8.
   virtual BoxAnswer show(const std::string& text, const std::string& title, BoxIcon icon,
                          BoxButtons buttons) = 0;
 };

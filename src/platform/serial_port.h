@@ -18,7 +18,8 @@ class SerialPort {
   virtual ~SerialPort() = default;
 
   /// Chooses the port the next open() uses. Returns false for a selection that names no usable port
-  /// (COM number 0 or one the system cannot map); the port is then left closed.
+  /// (COM number 0 or one the system cannot map), and while the port is open; a closed port is then
+  /// left closed and the next open() fails.
   virtual bool setPort(const PortSelection& selection) = 0;
 
   /// Opens the chosen port with exclusive access. Returns false when it is missing, already open here

@@ -1,0 +1,41 @@
+// The program's clock: the steady clock, the local time from Qt, and the blocking wait.
+#include "platform/qt/qt_clock.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QEvent>
+#include <QWidget>
+
+#include <thread>
+
+namespace merovan::platform::qt {
+
+std::chrono::milliseconds QtClock::now() const {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now().time_since_epoch());
+}
+
+core::LocalTime QtClock::localTime() const {
+  const QDateTime now = QDateTime::currentDateTime();
+  const QDate date = now.date();
+  const QTime time = now.time();
+  return {.year = date.year(),
+          .month = date.month(),
+          .day = date.day(),
+          .hour = time.hour(),
+          .minute = time.minute(),
+          .second = time.second(),
+          .millisecond = time.msec()};
+}
+
+void QtClock::wait(std::chrono::milliseconds duration) {
+  // A label given a longer text ("Writing...") only gets its new width from a posted layout request;
+  // without it the text would show cut off for the whole wait.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (window->isVisible()) window->repaint();
+  }
+  if (duration.count() > 0) std::this_thread::sleep_for(duration);
+}
+
+}  // namespace merovan::platform::qt

@@ -1,0 +1,17 @@
+// The program's clock: the steady clock, the local time from Qt, and the blocking wait.
+#pragma once
+
+#include "platform/clock.h"
+
+namespace merovan::platform::qt {
+
+class QtClock final : public Clock {
+ public:
+  std::chrono::milliseconds now() const override;
+  core::LocalTime localTime() const override;
+  /// Lays out and repaints every visible top-level window, then sleeps. No event other than the
+  /// posted layout requests is handled, so input, timer ticks and received bytes wait.
+  void wait(std::chrono::milliseconds duration) override;
+};
+
+}  // namespace merovan::platform::qt

@@ -1,0 +1,58 @@
+// One unit's serial line on QSerialPort.
+#pragma once
+
+#include <QObject>
+#include <QSerialPort>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/qt/handler_gate.h"
+#include "platform/serial_port.h"
+
+namespace merovan::platform::qt {
+
+/// A QSerialPort at 9600 8N1 without flow control. COM numbers map to devices by the fixed Linux
+/// numbering, then to registered simulator ports. The device is locked against every other open (in
+/// this program or another). Writes go to the device before write() returns, so that a blocking wait
+/// after a frame really follows it on the line. Received bytes pass the handler gate. A device that
+/// goes away (pseudo-terminal closed, adapter pulled) closes the port quietly; the next write fails.
+class QtSerialPort final : public SerialPort {
+ public:
+  explicit QtSerialPort(std::shared_ptr<HandlerGate> gate);
+  ~QtSerialPort() override;
+
+  bool setPort(const PortSelection& selection) override;
+  bool open() override;
+  void close() override;
+  bool isOpen() const override;
+  bool write(std::string_view bytes) override;
+  void setReceiveHandler(std::function<void(char)> handler) override;
+
+ private:
+  /// Sees the hang-up of the line that QSerialPort takes for "no data": its read notifier would
+  /// otherwise fire without end.
+  class HangUpWatch final : public QObject {
+   public:
+    explicit HangUpWatch(QtSerialPort& port) : port_(port) {}
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+   private:
+    QtSerialPort& port_;
+  };
+
+  void deliverReceivedBytes();
+  bool lineHungUp() const;
+  void closeLaterForLostDevice();
+
+  std::shared_ptr<HandlerGate> gate_;
+  std::shared_ptr<const std::function<void(char)>> handler_;
+  std::optional<std::string> device_;
+  unsigned openCount_ = 0;
+  bool deliveryDeferred_ = false;
+  HangUpWatch hangUpWatch_{*this};
+  QSerialPort port_;
+};
+
+}  // namespace merovan::platform::qt

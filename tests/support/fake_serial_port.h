@@ -44,7 +44,7 @@ bool sameDevice(const platform::PortSelection& a, const platform::PortSelection&
 ///   what reached the line.
 /// - Received bytes go to the handler one at a time and never re-entrantly: bytes that arrive while
 ///   the handler runs wait and follow when it returns. Bytes that arrive while the port is closed or
-///   gone, and bytes still waiting when it closes or goes, are lost.
+///   gone, with no handler set, or still waiting when it closes or goes, are lost.
 /// - portGone() is a pulled cable: the port stays open (isOpen() true) until the program closes it,
 ///   as a real port does after a resource error, but every write fails and nothing is received.
 class FakeSerialPort final : public platform::SerialPort {

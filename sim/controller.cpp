@@ -1,0 +1,182 @@
+// The simulated focuser controller: frames in, replies out, mechanics on the controller's clock.
+#include "controller.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "protocol/command_grammar.h"
+#include "reply_data.h"
+#include "settings_writes.h"
+
+namespace merovan::sim {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto compensationInterval = 1s;
+constexpr std::uint32_t lineNoiseSeedOffset = 0x9E3779B9;  // keeps the noise apart from the temperatures
+constexpr std::string_view maxTravelRequestWord = "ASKS1";
+constexpr double gearRatioHundredThousandthsPerMmPerStep = 1e7;  // mm per step = gear ratio field / 1e7
+
+}  // namespace
+
+Controller::Controller(const ControllerSetup& setup)
+    : settings_(setup.settings),
+      identity_(setup.identity),
+      faults_(setup.faults),
+      motion_(setup.settings.positionSteps, setup.settings.maxTravelSteps),
+      sensor_(setup.temperature, setup.seed),
+      output_(setup.faults.characterInterval, setup.faults.garbagePerSecond,
+              setup.seed + lineNoiseSeedOffset) {}
+
+void Controller::receive(std::string_view bytes) {
+  if (hungUp()) return;
+  for (auto& piece : reader_.receive(bytes)) {
+    if (piece.kind == ReceivedPiece::Kind::Skipped) {
+      log(LogEntry::Kind::Skipped, std::move(piece.bytes));
+    } else {
+      handleFrame(piece.bytes);
+    }
+  }
+}
+
+void Controller::advance(std::chrono::milliseconds elapsed) {
+  for (auto left = elapsed.count(); left > 0 && !hungUp(); --left) {
+    now_ += 1ms;
+    motion_.advance(1ms, MotionProfile{settings_.slewRate, settings_.accelRamp});
+    sensor_.advance(1ms);
+    output_.advance(1ms);
+    if (now_ % compensationInterval == 0ms) compensate();
+  }
+}
+
+bool Controller::hungUp() const {
+  return faults_.hangUpAfter && now_ >= *faults_.hangUpAfter;
+}
+
+std::optional<std::chrono::milliseconds> Controller::untilNextEvent() const {
+  auto next = output_.untilNextCharacter();
+  if (faults_.hangUpAfter) {
+    const auto hangUpDue = std::max(*faults_.hangUpAfter - now_, 0ms);
+    next = next ? std::min(*next, hangUpDue) : hangUpDue;
+  }
+  return next;
+}
+
+ControllerSettings Controller::settings() const {
+  auto current = settings_;
+  current.positionSteps = motion_.positionSteps();
+  return current;
+}
+
+void Controller::handleFrame(const std::string& frame) {
+  const auto command = protocol::parseCommandFrame(frame);
+  if (!command) return log(LogEntry::Kind::Malformed, frame);
+  if (isSettingWrite(command->code)) {
+    const auto updated = applySettingWrite(settings_, command->code, command->payload);
+    if (!updated) return log(LogEntry::Kind::Refused, frame);
+    log(LogEntry::Kind::Received, frame);
+    return applyWrite(command->code, *updated);
+  }
+  log(LogEntry::Kind::Received, frame);
+  carryOut(command->code, command->payload);
+}
+
+void Controller::carryOut(char code, const std::string& payload) {
+  switch (code) {
+    case '1':
+      userMotion();
+      return motion_.goTo(settings_.maxTravelSteps);
+    case '2':
+      userMotion();
+      return motion_.goTo(0);
+    case '3':
+      userMotion();
+      return motion_.stop();
+    case '9':
+      userMotion();
+      return motion_.goTo(digitsValue(payload).value_or(0));
+    case 'A':
+      userMotion();
+      return motion_.goTo(motion_.positionSteps() + moveByDistance(payload));
+    case 'B':
+      userMotion();
+      return motion_.sync(digitsValue(payload).value_or(0));
+    case 'F':
+      saveRequest_ = settings();
+      return;
+    default:
+      return answer(code, payload);
+  }
+}
+
+void Controller::applyWrite(char code, const ControllerSettings& updated) {
+  settings_ = updated;
+  if (code == 'C') motion_.limitTo(settings_.maxTravelSteps);
+  // New coefficient or switch: compensation starts afresh from here and now.
+  if (code == '0' || code == 'D') compensationReference_.reset();
+}
+
+void Controller::answer(char code, const std::string& payload) {
+  switch (code) {
+    case '6':
+      return reply("F6", positionData(motion_.positionSteps(), settings_.gearRatioHundredThousandths));
+    case '5':
+      return reply("F5", temperatureData(sensor_.read(settings_.sampleSetting)));
+    case '8':
+      if (payload == maxTravelRequestWord) return reply("F4", stepData(settings_.maxTravelSteps));
+      return reply("F8", stepData(motion_.positionSteps()));
+    case '7':
+      return reply("F7", tempCompData(settings_));
+    case 'E':
+      return reply("FE", fiveDigitData(settings_.gearRatioHundredThousandths));
+    case 'G':
+      return reply("FG", fiveDigitData(settings_.slewRate));
+    case 'H':
+      return reply("FH", fiveDigitData(settings_.accelRamp));
+    case 'L':
+      return reply("FL", sampleSettingData(settings_.sampleSetting));
+    case 'M':
+      return reply("FM", settings_.description);
+    case 'N':
+      return reply("FN", versionData(identity_.firmwareVersion, identity_.firmwareDate));
+    case 'V':
+      return reply("FV", versionData(identity_.hardwareVersion, identity_.hardwareDate));
+    case 'I':
+      return reply("FI", fixedWidthText(identity_.identityCode, identityLength));
+    default:
+      return;
+  }
+}
+
+void Controller::reply(std::string_view code, std::string data) {
+  if (faults_.silent || (faults_.withholdMaxTravel && code == "F4")) return;
+  auto frame = replyFrame(code, spoilReplyData(code, std::move(data), faults_));
+  output_.send(frame);
+  log(LogEntry::Kind::Sent, std::move(frame));
+}
+
+void Controller::userMotion() {
+  compensationReference_.reset();
+}
+
+void Controller::compensate() {
+  if (!settings_.compensationOn || settings_.gearRatioHundredThousandths == 0 || motion_.moving()) return;
+  if (!compensationReference_) {
+    compensationReference_ = CompensationReference{sensor_.airC(), motion_.positionSteps()};
+    return;
+  }
+  // Cooling moves the focuser up by the coefficient's millimetres per degree.
+  const double mmPerDegree = settings_.coefficientThousandths / 1000.0;
+  const double stepsPerMm = gearRatioHundredThousandthsPerMmPerStep / settings_.gearRatioHundredThousandths;
+  const double change = sensor_.airC() - compensationReference_->airC;
+  const auto target =
+      compensationReference_->positionSteps + std::llround(-change * mmPerDegree * stepsPerMm);
+  if (target != motion_.positionSteps()) motion_.goTo(target);
+}
+
+void Controller::log(LogEntry::Kind kind, std::string bytes) {
+  log_.push_back({now_, kind, std::move(bytes)});
+}
+
+}  // namespace merovan::sim

@@ -1,0 +1,114 @@
+// merovan-sim: one simulated focuser controller on a pseudo-terminal or a serial device.
+#include <chrono>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "controller.h"
+#include "frame_log.h"
+#include "number_text.h"
+#include "platform/port_registry.h"
+#include "run_loop.h"
+#include "serial_endpoint.h"
+#include "sim_options.h"
+#include "state_file.h"
+#include "stop_signals.h"
+
+namespace {
+
+using namespace merovan::sim;
+namespace platform = merovan::platform;
+
+constexpr int exitOk = 0;
+constexpr int exitFailed = 1;
+constexpr int exitUsage = 2;
+
+int fail(const std::string& message) {
+  std::cerr << "merovan-sim: " << message << '\n';
+  return exitFailed;
+}
+
+std::optional<ControllerSettings> initialSettings(const SimOptions& options, const std::string& description) {
+  ControllerSettings settings;
+  settings.description = fixedWidthText(description, descriptionLength);
+  if (!options.stateFile) return settings;
+  if (loadStateFile(*options.stateFile, settings) == LoadResult::Unreadable) return std::nullopt;
+  return settings;
+}
+
+// Names that tell several simulators apart in the program's window: "Simulator COM97", "MRVSIM-COM97".
+std::string unitName(std::optional<int> comNumber) {
+  return comNumber ? "COM" + wholeNumberText(*comNumber) : std::string{};
+}
+
+int runWith(const SimOptions& options) {
+  const auto waitMask = holdStopSignals();
+  auto opened = options.device ? SerialEndpoint::openSerialDevice(*options.device)
+                               : SerialEndpoint::openPseudoTerminal();
+  if (auto* error = std::get_if<std::string>(&opened)) return fail(*error);
+  auto& line = *std::get<std::unique_ptr<SerialEndpoint>>(opened);
+
+  // The far end of a cable is the program's port, so only a pseudo-terminal is listed.
+  std::optional<int> comNumber;
+  if (options.registerPort && !options.device) {
+    comNumber = platform::registerPort(line.devicePath());
+    if (!comNumber) std::cerr << "merovan-sim: the port list is full or cannot be written; not listed\n";
+  }
+
+  ControllerSetup setup;
+  const auto settings = initialSettings(options, "Simulator " + unitName(comNumber));
+  if (!settings) {
+    if (comNumber) platform::unregisterPort(*comNumber);
+    return fail("cannot read the state file " + options.stateFile->string());
+  }
+  setup.settings = *settings;
+  setup.identity.identityCode = fixedWidthText(
+      options.identityCode.value_or(comNumber ? "MRVSIM-" + unitName(comNumber) : "MRVSIM"), identityLength);
+  setup.temperature = options.temperature;
+  setup.faults = options.faults;
+  setup.seed = options.seed;
+  Controller controller(setup);
+
+  std::unique_ptr<FrameLog> log;
+  if (options.logFile) {
+    log = FrameLog::open(*options.logFile, std::chrono::system_clock::now());
+    if (!log) {
+      if (comNumber) platform::unregisterPort(*comNumber);
+      return fail("cannot open the log file " + options.logFile->string());
+    }
+    log->note(controller.now(), "started on " + line.devicePath() +
+                                    (comNumber ? " as " + unitName(comNumber) : std::string(", not listed")));
+  }
+
+  std::cout << line.devicePath() << std::endl;
+  if (comNumber) std::cerr << "merovan-sim: " << line.devicePath() << " is " << unitName(comNumber) << '\n';
+
+  RunContext context{line, controller, log.get(), options.stateFile, waitMask};
+  const auto end = runSimulator(context);
+
+  if (comNumber) platform::unregisterPort(*comNumber);
+  const std::string reason = end == RunEnd::Stopped  ? "stopped"
+                             : end == RunEnd::HungUp ? "hung up as asked"
+                                                     : "the line failed";
+  if (log) log->note(controller.now(), reason);
+  if (end == RunEnd::LineFailed) return fail(line.devicePath() + ": " + reason);
+  return exitOk;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const auto parsed = parseSimOptions(std::vector<std::string>(argv + 1, argv + argc));
+  if (const auto* complaint = std::get_if<std::string>(&parsed)) {
+    std::cerr << "merovan-sim: " << *complaint << "\nTry merovan-sim --help.\n";
+    return exitUsage;
+  }
+  const auto& options = std::get<SimOptions>(parsed);
+  if (options.showHelp) {
+    std::cout << simHelpText();
+    return exitOk;
+  }
+  return runWith(options);
+}

@@ -1,0 +1,122 @@
+// The state file: formatting, parsing, loading and saving.
+#include "state_file.h"
+
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <system_error>
+#include <vector>
+
+#include "number_text.h"
+#include "text_escape.h"
+
+namespace merovan::sim {
+namespace {
+
+constexpr std::string_view header = "# merovan-sim controller state\n";
+
+// Each key with how its value is read into the settings; false for a value that does not read.
+using FieldReader = std::function<bool(std::string_view, ControllerSettings&)>;
+
+template <typename Number>
+FieldReader numberInto(Number ControllerSettings::*field) {
+  return [field](std::string_view text, ControllerSettings& settings) {
+    const auto value = parseWholeNumber<Number>(text);
+    if (value) settings.*field = *value;
+    return value.has_value();
+  };
+}
+
+const std::map<std::string_view, FieldReader>& fieldReaders() {
+  static const std::map<std::string_view, FieldReader> readers{
+      {"position", numberInto(&ControllerSettings::positionSteps)},
+      {"max-travel", numberInto(&ControllerSettings::maxTravelSteps)},
+      {"gear-ratio", numberInto(&ControllerSettings::gearRatioHundredThousandths)},
+      {"coefficient", numberInto(&ControllerSettings::coefficientThousandths)},
+      {"compensation",
+       [](std::string_view text, ControllerSettings& settings) {
+         settings.compensationOn = text == "on";
+         return text == "on" || text == "off";
+       }},
+      {"model", numberInto(&ControllerSettings::modelIndex)},
+      {"slew-rate", numberInto(&ControllerSettings::slewRate)},
+      {"accel-ramp", numberInto(&ControllerSettings::accelRamp)},
+      {"samples", numberInto(&ControllerSettings::sampleSetting)},
+      {"description",
+       [](std::string_view text, ControllerSettings& settings) {
+         if (text.size() < 2 || text.front() != '"' || text.back() != '"') return false;
+         const auto bytes = unescapeBytes(text.substr(1, text.size() - 2));
+         if (bytes) settings.description = *bytes;
+         return bytes.has_value();
+       }},
+  };
+  return readers;
+}
+
+}  // namespace
+
+std::string formatStateFile(const ControllerSettings& settings) {
+  std::string text(header);
+  const auto line = [&text](std::string_view key, const std::string& value) {
+    text.append(key).append(" ").append(value).append("\n");
+  };
+  line("position", wholeNumberText(settings.positionSteps));
+  line("max-travel", wholeNumberText(settings.maxTravelSteps));
+  line("gear-ratio", wholeNumberText(settings.gearRatioHundredThousandths));
+  line("coefficient", wholeNumberText(settings.coefficientThousandths));
+  line("compensation", settings.compensationOn ? "on" : "off");
+  line("model", wholeNumberText(settings.modelIndex));
+  line("slew-rate", wholeNumberText(settings.slewRate));
+  line("accel-ramp", wholeNumberText(settings.accelRamp));
+  line("samples", wholeNumberText(settings.sampleSetting));
+  line("description", "\"" + escapeBytes(settings.description) + "\"");
+  return text;
+}
+
+std::optional<ControllerSettings> parseStateFile(std::string_view text) {
+  ControllerSettings settings;
+  std::map<std::string_view, bool> seen;
+  while (!text.empty()) {
+    const auto lineEnd = text.find('\n');
+    const auto line = text.substr(0, lineEnd);
+    text = lineEnd == std::string_view::npos ? std::string_view{} : text.substr(lineEnd + 1);
+    if (line.empty() || line.front() == '#') continue;
+    const auto space = line.find(' ');
+    if (space == std::string_view::npos) return std::nullopt;
+    const auto reader = fieldReaders().find(line.substr(0, space));
+    if (reader == fieldReaders().end() || seen[reader->first]) return std::nullopt;
+    if (!reader->second(line.substr(space + 1), settings)) return std::nullopt;
+    seen[reader->first] = true;
+  }
+  if (seen.size() != fieldReaders().size() || !settingsAreValid(settings)) return std::nullopt;
+  return settings;
+}
+
+LoadResult loadStateFile(const std::filesystem::path& path, ControllerSettings& settings) {
+  std::error_code error;
+  if (!std::filesystem::exists(path, error)) return error ? LoadResult::Unreadable : LoadResult::Missing;
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream content;
+  content << file.rdbuf();
+  if (!file) return LoadResult::Unreadable;
+  const auto loaded = parseStateFile(content.str());
+  if (!loaded) return LoadResult::Unreadable;
+  settings = *loaded;
+  return LoadResult::Loaded;
+}
+
+bool saveStateFile(const std::filesystem::path& path, const ControllerSettings& settings) {
+  auto temporary = path;
+  temporary += ".new";
+  {
+    std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+    file << formatStateFile(settings);
+    if (!file.flush()) return false;
+  }
+  std::error_code error;
+  std::filesystem::rename(temporary, path, error);
+  return !error;
+}
+
+}  // namespace merovan::sim

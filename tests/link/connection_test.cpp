@@ -1,0 +1,257 @@
+// Connecting and disconnecting a unit: frames with their times, the failure paths, the panel states.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QTabBar>
+
+#include "context/colours.h"
+#include "context/control_sets.h"
+#include "context/panel_widgets.h"
+#include "unit_fixture/driver_test.h"
+
+namespace merovan::testing {
+namespace {
+
+using platform::BoxAnswer;
+
+class ConnectionTest : public DriverTest {};
+
+const char* const selectAnotherPort = "Please select another Virtual COM Port";
+
+std::vector<ShownBox> boxesWithText(const ScriptedMessageBoxes& boxes, const std::string& text) {
+  std::vector<ShownBox> matching;
+  for (const ShownBox& box : boxes.shown()) {
+    if (box.text == text) matching.push_back(box);
+  }
+  return matching;
+}
+
+TEST_F(ConnectionTest, SendsIdentityRequestsThenTheReadoutAndPollsOnTheirSchedule) {
+  port(0).receiveAt(50ms, ":FV1012405#");  // any ':' stops the connect time-out
+  clickConnect(0);
+  platform.advanceTo(8200ms);
+
+  // The read-out timer was made before the polling timer, so at coinciding ticks it goes first and
+  // the 50 ms pause after its request delays the poll.
+  const std::vector<TimedFrame> expected{
+      {0ms, ":FVERSIO#"},     {100ms, ":FIDCODE#"},   {600ms, ":FHSPMIN#"},  {1100ms, ":FNFIRMW#"},
+      {1600ms, ":FMDESCR#"},  {2100ms, ":FLSPCOM#"},  {2150ms, ":F6ASKP0#"}, {2600ms, ":FGSPMAX#"},
+      {3100ms, ":F7ASKC0#"},  {3600ms, ":FEASKGR#"},  {4100ms, ":F8ASKS1#"}, {4150ms, ":F5ASKT0#"},
+      {6100ms, ":F8ASKS0#"},  {8100ms, ":F6ASKP0#"}};
+  EXPECT_EQ(framesSent(0), expected);
+  EXPECT_EQ(port(0).selections().front().comNumber, 5);
+  EXPECT_FALSE(unit(0).readoutTimer->isActive());
+  EXPECT_TRUE(platform.messageBoxes().shown().empty());
+}
+
+TEST_F(ConnectionTest, ShowsConnectingUntilTheMaximumTravelArrivesThenConnected) {
+  clickConnect(0);
+  EXPECT_FALSE(controls(0).Command6->isEnabled());
+  EXPECT_EQ(controls(0).Command6->text(), "Connect");
+  EXPECT_FALSE(program().tabStrip->isEnabled());
+  EXPECT_EQ(program().statusText->text(), "Loading...");
+  EXPECT_TRUE(port(0).isOpen());
+  EXPECT_EQ(unit(0).record.modelClickEnabled, core::Flag::True);
+
+  reply(0, completeReadoutReplies());
+  EXPECT_TRUE(controls(0).Command6->isEnabled());
+  EXPECT_EQ(controls(0).Command6->text(), "Disconnect");
+  EXPECT_EQ(context::backColour(controls(0).Command6), context::darkRed);
+  EXPECT_TRUE(program().tabStrip->isEnabled());
+  EXPECT_EQ(program().statusText->text(), "Ready");
+  for (QWidget* control : context::operatingSet(controls(0))) EXPECT_TRUE(control->isEnabled()) << control->objectName().toStdString();
+  EXPECT_FALSE(unit(0).connectTimeout->isActive());
+}
+
+TEST_F(ConnectionTest, RearmingDelaysTheNextPollToAFullIntervalAfterTheCommand) {
+  connectFully(0);
+  platform.advanceTo(10100ms);  // polls at 6100 (step count), 8100 (position), 10100 (temperature)
+  ASSERT_EQ(framesSent(0).back().at, 10100ms);
+  port(0).clearWrites();
+
+  platform.advanceTo(12000ms);
+  controls(0).Slider1->setValue(600);  // a slider change re-arms the unit's timers
+  platform.advanceTo(15000ms);
+  EXPECT_EQ(framesSent(0), (std::vector<TimedFrame>{{14000ms, ":F8ASKS0#"}}));
+}
+
+TEST_F(ConnectionTest, NoPollGoesOutDuringAJogAndTheCycleResumesWhereItStopped) {
+  connectFully(0);
+  platform.advanceTo(6200ms);  // the last poll, at 6100, asked for the step count
+  port(0).clearWrites();
+  unit(0).record.jogActive = core::Flag::True;
+  platform.advance(10s);
+  EXPECT_TRUE(port(0).writes().empty());
+
+  unit(0).record.jogActive = core::Flag::False;
+  platform.advance(2s);
+  ASSERT_EQ(frameTexts(0), std::vector<std::string>{":F6ASKP0#"});
+}
+
+struct OpenFailureCase {
+  const char* name;
+  QString portText;
+  bool openFails;
+};
+
+class OpenFailureTest : public ConnectionTest, public ::testing::WithParamInterface<OpenFailureCase> {};
+
+TEST_P(OpenFailureTest, ReportsAtOnceAndAgainAtTheTimeOutWhenTheButtonReturns) {
+  port(0).openFails(GetParam().openFails);
+  clickConnect(0, GetParam().portText);
+
+  ASSERT_EQ(boxesWithText(platform.messageBoxes(), selectAnotherPort).size(), 1u);
+  const ShownBox& first = platform.messageBoxes().shown().front();
+  EXPECT_EQ(first.at, 0ms);
+  EXPECT_EQ(first.title, "Merovan");
+  EXPECT_EQ(first.icon, platform::BoxIcon::Exclamation);
+  EXPECT_EQ(first.buttons, platform::BoxButtons::Ok);
+  EXPECT_FALSE(controls(0).Command6->isEnabled());
+  EXPECT_TRUE(program().tabStrip->isEnabled());
+  EXPECT_EQ(program().statusText->text(), "Ready");
+  EXPECT_FALSE(port(0).isOpen());
+  EXPECT_TRUE(port(0).writes().empty());
+
+  platform.advanceTo(5000ms);
+  const std::vector<ShownBox> boxes = boxesWithText(platform.messageBoxes(), selectAnotherPort);
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[1].at, 5000ms);
+  EXPECT_TRUE(controls(0).Command6->isEnabled());
+  EXPECT_EQ(controls(0).Command6->text(), "Connect");
+  EXPECT_FALSE(unit(0).pollTimer->isActive());
+  EXPECT_FALSE(unit(0).readoutTimer->isActive());
+
+  platform.advance(20s);  // the time-out runs once
+  EXPECT_EQ(platform.messageBoxes().shown().size(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PortTexts, OpenFailureTest,
+    ::testing::Values(OpenFailureCase{"Empty", "", false}, OpenFailureCase{"LowerCase", "com3", false},
+                      OpenFailureCase{"NoDigit", "Port (COMx)", false},
+                      OpenFailureCase{"Missing", "Port (COM7)", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ConnectionTest, APortOpenInAnotherUnitCannotBeOpenedAgain) {
+  clickConnect(0, "Port (COM4)");
+  clickConnect(1, "Port (COM4)");
+  EXPECT_EQ(boxesWithText(platform.messageBoxes(), selectAnotherPort).size(), 1u);
+  EXPECT_TRUE(port(0).isOpen());
+  EXPECT_FALSE(port(1).isOpen());
+}
+
+TEST_F(ConnectionTest, ASilentPortTimesOutAfterFiveSeconds) {
+  clickConnect(0);
+  platform.advanceTo(4999ms);
+  EXPECT_TRUE(platform.messageBoxes().shown().empty());
+  platform.advanceTo(5000ms);
+
+  ASSERT_EQ(platform.messageBoxes().shown().size(), 1u);
+  EXPECT_EQ(platform.messageBoxes().shown().front().text, selectAnotherPort);
+  EXPECT_FALSE(port(0).isOpen());
+  EXPECT_TRUE(controls(0).Command6->isEnabled());
+  EXPECT_TRUE(program().tabStrip->isEnabled());
+  EXPECT_EQ(program().statusText->text(), "Ready");
+  EXPECT_FALSE(unit(0).pollTimer->isActive());
+  EXPECT_FALSE(unit(0).readoutTimer->isActive());
+  const std::size_t framesBefore = port(0).writes().size();
+  platform.advance(10s);
+  EXPECT_EQ(port(0).writes().size() + port(0).refusedWrites().size(), framesBefore);
+}
+
+TEST_F(ConnectionTest, AControllerThatAnswersButNeverSendsTheTravelStaysConnecting) {
+  clickConnect(0);
+  std::string replies = completeReadoutReplies();
+  replies.erase(replies.rfind(":F4"));
+  reply(0, replies);
+  platform.advance(30s);
+  EXPECT_TRUE(platform.messageBoxes().shown().empty());
+  EXPECT_FALSE(controls(0).Command6->isEnabled());
+  EXPECT_FALSE(program().tabStrip->isEnabled());
+  EXPECT_EQ(program().statusText->text(), "Loading...");
+  EXPECT_TRUE(unit(0).pollTimer->isActive());
+}
+
+TEST_F(ConnectionTest, DisconnectingResetsThePanelAndClosesThePort) {
+  connectFully(0);
+  EXPECT_EQ(program().tabStrip->tabText(0), "Guide scope    ");
+  clickConnectButton(0);
+
+  const context::UnitControls& c = controls(0);
+  EXPECT_TRUE(platform.messageBoxes().shown().empty());
+  EXPECT_TRUE(port(0).writes().empty());
+  EXPECT_FALSE(port(0).isOpen());
+  EXPECT_EQ(c.Command6->text(), "Connect");
+  EXPECT_EQ(context::backColour(c.Command6), context::red);
+  EXPECT_EQ(program().tabStrip->tabText(0), "Focuser unit 1");
+  EXPECT_EQ(c.Text16->text(), "Focuser unit 1");
+  EXPECT_TRUE(c.Label4->text().isEmpty());
+  EXPECT_TRUE(c.Label19->text().isEmpty());
+  EXPECT_TRUE(c.Label12->text().isEmpty());
+  for (QWidget* control : context::operatingSet(c)) EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
+  for (QWidget* control : context::extendedSet(c)) {
+    EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
+    EXPECT_TRUE(control->isHidden()) << control->objectName().toStdString();
+  }
+  EXPECT_EQ(c.Frame2->height(), 441);  // 6615 twips at 96 dpi
+  EXPECT_FALSE(unit(0).pollTimer->isActive());
+  EXPECT_FALSE(unit(0).readoutTimer->isActive());
+  EXPECT_EQ(program().statusText->text(), "Ready");
+  // What the controller reported stays.
+  EXPECT_EQ(unit(0).record.gearRatio, 0.2094);
+  EXPECT_EQ(c.Text10->text(), "29.99");
+}
+
+TEST_F(ConnectionTest, DisconnectingOtherUnitsNamesThemByNumber) {
+  connectFully(1);
+  clickConnectButton(1);
+  EXPECT_EQ(program().tabStrip->tabText(1), "Focuser unit 2");
+}
+
+TEST_F(ConnectionTest, ModifiedSettingsAreSavedOnOkWithAPauseAfterTheSaveCommand) {
+  connectFully(0);
+  unit(0).record.paramsModified = core::Flag::True;
+  platform.advanceTo(7000ms);
+  port(0).clearWrites();
+  clickConnectButton(0);
+
+  ASSERT_EQ(platform.messageBoxes().shown().size(), 1u);
+  const ShownBox& question = platform.messageBoxes().shown().front();
+  EXPECT_EQ(question.text, "Do you want to save the modified parameters into your Guide scope     ?");
+  EXPECT_EQ(question.buttons, platform::BoxButtons::OkCancel);
+  EXPECT_EQ(question.icon, platform::BoxIcon::Exclamation);
+  EXPECT_EQ(framesSent(0), (std::vector<TimedFrame>{{7000ms, ":FFPOWER#"}}));
+  EXPECT_EQ(platform.clock().now(), 8000ms);  // the 1000 ms pause after the save command
+  EXPECT_EQ(unit(0).record.paramsModified, core::Flag::False);
+  EXPECT_FALSE(port(0).isOpen());
+  EXPECT_EQ(program().statusText->text(), "Ready");
+}
+
+TEST_F(ConnectionTest, CancelInTheSaveQuestionSendsNothingAndClearsTheFlag) {
+  connectFully(0);
+  unit(0).record.paramsModified = core::Flag::True;
+  platform.messageBoxes().queueAnswer(BoxAnswer::Cancel);
+  clickConnectButton(0);
+  EXPECT_TRUE(port(0).writes().empty());
+  EXPECT_EQ(unit(0).record.paramsModified, core::Flag::False);
+  EXPECT_FALSE(port(0).isOpen());
+  EXPECT_EQ(controls(0).Command6->text(), "Connect");
+}
+
+TEST_F(ConnectionTest, ASaveCommandOnAGonePortRunsTheOpenFailurePath) {
+  connectFully(0);
+  unit(0).record.paramsModified = core::Flag::True;
+  port(0).portGone();
+  clickConnectButton(0);
+  const std::vector<ShownBox>& boxes = platform.messageBoxes().shown();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[1].text, selectAnotherPort);
+  EXPECT_FALSE(port(0).isOpen());
+  EXPECT_FALSE(unit(0).pollTimer->isActive());
+  EXPECT_EQ(program().statusText->text(), "Ready");
+}
+
+}  // namespace
+}  // namespace merovan::testing

@@ -1,0 +1,308 @@
+// Replies from a controller, byte by byte, and what they leave in the panel and the unit record.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QScrollBar>
+#include <QTabBar>
+
+#include "context/colours.h"
+#include "context/control_sets.h"
+#include "context/panel_widgets.h"
+#include "unit_fixture/driver_test.h"
+
+namespace merovan::testing {
+namespace {
+
+const char* const recoveryStart = "Formatting Vantorix data settings, please wait..";
+
+class RepliesTest : public DriverTest {
+ protected:
+  /// A connecting unit on a system with the given separator, with nothing sent so far remembered.
+  void connectOn(char separator) {
+    platform.setDecimalSeparator(separator);
+    driver = std::make_unique<app::Driver>(platform);
+    clickConnect(0);
+    port(0).clearWrites();
+  }
+  bool recoveryRan() {
+    for (const ShownBox& box : platform.messageBoxes().shown()) {
+      if (box.text == recoveryStart) return true;
+    }
+    return false;
+  }
+};
+
+struct StatusCase {
+  const char* reply;
+  char separator;
+  const char* boxText;
+  double recordValue;
+  bool fails;
+};
+
+class StatusReplyTest : public RepliesTest, public ::testing::WithParamInterface<StatusCase> {};
+
+TEST_P(StatusReplyTest, ShowsTheDataAndKeepsTheValueUnlessTheFieldIsNotANumber) {
+  const StatusCase& c = GetParam();
+  connectOn(c.separator);
+  core::FocuserUnit& record = unit(0).record;
+  record.positionMm = record.temperatureC = record.stepCount = -1;
+  reply(0, c.reply);
+
+  const std::string code = std::string(c.reply).substr(1, 2);
+  context::PanelTextBox* box = code == "F6" ? controls(0).Text1 : code == "F5" ? controls(0).Text2 : controls(0).Text4;
+  const double value = code == "F6" ? record.positionMm : code == "F5" ? record.temperatureC : record.stepCount;
+  EXPECT_EQ(box->text().toStdString(), c.boxText);
+  EXPECT_EQ(context::textColour(box), context::white);
+  EXPECT_EQ(recoveryRan(), c.fails);
+  EXPECT_DOUBLE_EQ(value, c.fails ? -1 : c.recordValue);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, StatusReplyTest,
+    ::testing::Values(StatusCase{":F601234#", ',', "012,34 mm", 12.34, false},
+                      StatusCase{":F600000#", ',', "000,00 mm", 0, false},
+                      StatusCase{":F601234#", '.', "012.34 mm", 12.34, false},
+                      StatusCase{":F60A234#", '.', "0A2.34 mm", 0, true},
+                      StatusCase{":F6012#", '.', "012.# mm", 0, true},  // cut short: the '#' is data
+                      StatusCase{":F5+2150#", ',', "+21,5 °C", 21.5, false},
+                      StatusCase{":F502150#", '.', "021.5 °C", 21.5, false},
+                      StatusCase{":F5-0215#", '.', "-02.1 °C", -2.15, false},  // below zero
+                      StatusCase{":F5-----#", ',', "---,- °C", -1, false},     // no sensor: value kept
+                      StatusCase{":F5-----#", '.', "---.- °C", -1, false},
+                      StatusCase{":F5+215-#", '.', "+21.5 °C", 0, true},
+                      StatusCase{":F80012345#", '.', "0012345", 12345, false},
+                      StatusCase{":F800123X5#", '.', "00123X5", 0, true}));
+
+TEST_F(RepliesTest, NoSensorLeavesTheCalibrationButtonsAsTheyWereAndAReadingEnablesThem) {
+  connectOn('.');
+  reply(0, ":F5-----#");
+  EXPECT_FALSE(controls(0).Command16->isEnabled());
+  EXPECT_FALSE(controls(0).Command17->isEnabled());
+  reply(0, ":F5+1000#");
+  EXPECT_TRUE(controls(0).Command16->isEnabled());
+  EXPECT_TRUE(controls(0).Command17->isEnabled());
+}
+
+TEST_F(RepliesTest, ReadOutsStayBlackDuringAJog) {
+  connectOn('.');
+  unit(0).record.jogActive = core::Flag::True;
+  context::setTextColour(controls(0).Text1, context::black);
+  context::setTextColour(controls(0).Text4, context::black);
+  reply(0, ":F601234#:F80012345#:F5+1000#");
+  EXPECT_EQ(controls(0).Text1->text(), "012.34 mm");
+  EXPECT_EQ(context::textColour(controls(0).Text1), context::black);
+  EXPECT_EQ(context::textColour(controls(0).Text4), context::black);
+  EXPECT_EQ(context::textColour(controls(0).Text2), context::white);
+}
+
+TEST_F(RepliesTest, MaximumTravelIsShownInMillimetresWithTheGearRatio) {
+  connectOn(',');
+  unit(0).record.gearRatio = 0.2094;
+  reply(0, ":F40014323#");
+  EXPECT_EQ(controls(0).Text10->text(), "29,99");
+  EXPECT_EQ(context::textColour(controls(0).Text10), context::white);
+}
+
+TEST_F(RepliesTest, MaximumTravelBeforeAnyGearRatioShowsZero) {
+  connectOn('.');
+  reply(0, ":F40014323#");
+  EXPECT_EQ(controls(0).Text10->text(), "0");
+}
+
+TEST_F(RepliesTest, GearRatioOfZeroIsShownAsReceivedAndReplacedInTheRecord) {
+  connectOn(',');
+  reply(0, ":FE00000#");
+  EXPECT_EQ(controls(0).Text9->text(), "0,00000");
+  EXPECT_EQ(unit(0).record.gearRatio, 0.2094);
+  reply(0, ":FE20940#");
+  EXPECT_DOUBLE_EQ(unit(0).record.gearRatio, 0.2094);
+  reply(0, ":FE50000#");
+  EXPECT_DOUBLE_EQ(unit(0).record.gearRatio, 0.5);
+}
+
+TEST_F(RepliesTest, CompensationReplySelectsTheModelWithoutApplyingItsPreset) {
+  connectOn(',');
+  controls(0).Text10->setText("045");
+  reply(0, ":F710001#");
+  const context::UnitControls& c = controls(0);
+  EXPECT_EQ(c.Text3->text(), "0,100");
+  EXPECT_EQ(context::textColour(c.Text3), context::white);
+  EXPECT_EQ(c.Combo1->currentIndex(), 1);
+  EXPECT_EQ(context::textColour(c.Combo1), context::white);
+  EXPECT_EQ(c.Text10->text(), "045");  // the preset "030" is not applied
+  EXPECT_FALSE(c.Check3->isChecked());
+  EXPECT_EQ(unit(0).record.modelClickEnabled, core::Flag::True);
+  for (QWidget* control : context::customModelSet(c)) EXPECT_FALSE(control->isEnabled());
+}
+
+TEST_F(RepliesTest, CompensationOnIsSetButNeverCleared) {
+  connectOn('.');
+  reply(0, ":F710024#");
+  EXPECT_TRUE(controls(0).Check3->isChecked());
+  for (QWidget* control : context::customModelSet(controls(0))) EXPECT_TRUE(control->isEnabled());
+  reply(0, ":F710004#");
+  EXPECT_TRUE(controls(0).Check3->isChecked());
+}
+
+TEST_F(RepliesTest, AfterAReadoutOfANamedModelOnlyTheTwoCustomBoxesAreEnabled) {
+  connectOn('.');
+  reply(0, completeReadoutReplies());  // model digit 2
+  const context::UnitControls& c = controls(0);
+  EXPECT_TRUE(c.Text9->isEnabled());
+  EXPECT_TRUE(c.Text10->isEnabled());
+  for (QWidget* control : {static_cast<QWidget*>(c.Command19), static_cast<QWidget*>(c.Command20),
+                           static_cast<QWidget*>(c.Label6), static_cast<QWidget*>(c.Label7),
+                           static_cast<QWidget*>(c.Label8), static_cast<QWidget*>(c.Label10),
+                           static_cast<QWidget*>(c.Label11)}) {
+    EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
+  }
+}
+
+TEST_F(RepliesTest, SpeedsAndSampleCountGoIntoTheirControls) {
+  connectOn('.');
+  reply(0, ":FG00500#:FH02000#:FL3#");
+  EXPECT_EQ(controls(0).Slider1->value(), 500);
+  EXPECT_EQ(controls(0).Slider1->toolTip(), "500");
+  EXPECT_EQ(controls(0).Slider2->value(), 2000);
+  EXPECT_EQ(controls(0).Slider2->toolTip(), "1000");
+  EXPECT_EQ(controls(0).VScroll1->value(), 3);
+  EXPECT_EQ(controls(0).Text17->text(), "128");
+  EXPECT_EQ(context::textColour(controls(0).Text17), context::white);
+  EXPECT_FALSE(recoveryRan());
+}
+
+TEST_F(RepliesTest, DescriptionNamesTheUnitsOwnTabAndEmptiesTheBuffer) {
+  connectOn('.');
+  program().tabStrip->setCurrentIndex(1);
+  reply(0, ":FMRefractor 80mm #");
+  EXPECT_EQ(controls(0).Text16->text(), "Refractor 80mm ");
+  EXPECT_EQ(context::textColour(controls(0).Text16), context::white);
+  EXPECT_EQ(program().tabStrip->tabText(0), "Refractor 80mm ");
+  EXPECT_EQ(program().tabStrip->tabText(1), "Focuser Unit 2");
+  EXPECT_TRUE(unit(0).record.rxBuffer.empty());
+  reply(0, "#");  // a stray '#' after the description does nothing
+  EXPECT_EQ(controls(0).Text16->text(), "Refractor 80mm ");
+}
+
+TEST_F(RepliesTest, AShortDescriptionShowsItsClosingMark) {
+  connectOn('.');
+  reply(0, ":FMGuidescope#");
+  EXPECT_EQ(controls(0).Text16->text(), "Guidescope#");
+  EXPECT_EQ(program().tabStrip->tabText(0), "Guidescope#");
+  EXPECT_FALSE(recoveryRan());
+}
+
+TEST_F(RepliesTest, VersionsAndIdentityAreShownAndUncoverTheLowerRows) {
+  connectOn('.');
+  reply(0, ":FV1012405#:FN2072311#:FIID0123456789#");
+  const context::UnitControls& c = controls(0);
+  EXPECT_EQ(c.Label4->text().toStdString(), "HW Version: 101 Date: 24.05");
+  EXPECT_EQ(c.Label19->text().toStdString(), "FW Version: 207 Date: 23.11");
+  EXPECT_EQ(c.Label12->text().toStdString(), "ID CODE: ID0123456789");
+  EXPECT_TRUE(c.Label12->isHidden());  // shown only while tracing
+  for (QWidget* control : context::extendedSet(c)) {
+    EXPECT_TRUE(control->isEnabled()) << control->objectName().toStdString();
+    EXPECT_FALSE(control->isHidden()) << control->objectName().toStdString();
+  }
+  EXPECT_EQ(c.Frame2->height(), 513);  // 7695 twips at 96 dpi
+}
+
+TEST_F(RepliesTest, EachFailingStepLeavesWhatWasDoneBeforeIt) {
+  connectOn(',');
+  unit(0).record.gearRatio = 0.5;
+
+  reply(0, ":FE1234X#");
+  EXPECT_EQ(controls(0).Text9->text(), "0,1234X");
+  EXPECT_EQ(unit(0).record.gearRatio, 0.5);
+  EXPECT_TRUE(recoveryRan());
+  platform.messageBoxes().clearShown();
+
+  reply(0, ":F71000X#");
+  EXPECT_EQ(controls(0).Text3->text(), "0,100");
+  EXPECT_EQ(unit(0).record.modelClickEnabled, core::Flag::False);
+  EXPECT_TRUE(recoveryRan());
+  platform.messageBoxes().clearShown();
+
+  reply(0, ":F71005#");  // no sixth row
+  EXPECT_EQ(unit(0).record.modelClickEnabled, core::Flag::False);
+  EXPECT_TRUE(recoveryRan());
+  platform.messageBoxes().clearShown();
+
+  reply(0, ":F7100X3#");
+  EXPECT_EQ(controls(0).Combo1->currentIndex(), 3);
+  EXPECT_EQ(unit(0).record.modelClickEnabled, core::Flag::True);
+  EXPECT_TRUE(recoveryRan());
+}
+
+class RefusedValueTest : public RepliesTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(RefusedValueTest, ARefusedValueChangesNothingAndRecovers) {
+  connectOn('.');
+  const int slew = controls(0).Slider1->value();
+  const int ramp = controls(0).Slider2->value();
+  const int samples = controls(0).VScroll1->value();
+  reply(0, GetParam());
+  EXPECT_TRUE(recoveryRan());
+  EXPECT_EQ(controls(0).Slider1->value(), slew);
+  EXPECT_EQ(controls(0).Slider2->value(), ramp);
+  EXPECT_EQ(controls(0).VScroll1->value(), samples);
+}
+
+INSTANTIATE_TEST_SUITE_P(Replies, RefusedValueTest,
+                         ::testing::Values(":FG00200#", ":FG01001#", ":FG0A350#", ":FH01499#", ":FH03001#",
+                                           ":FL4#", ":FLX#", ":FG9E+99#"));
+
+TEST_F(RepliesTest, UnknownCodesAreIgnoredAndASecondClosingMarkRepeatsTheHandler) {
+  connectOn('.');
+  reply(0, ":FZ12345#:XY#:F601234#");
+  EXPECT_EQ(controls(0).Text1->text(), "012.34 mm");
+  controls(0).Text1->clear();
+  reply(0, "#");
+  EXPECT_EQ(controls(0).Text1->text(), "012.34 mm");
+  EXPECT_EQ(unit(0).record.rxBuffer, "F601234##");
+  EXPECT_FALSE(recoveryRan());
+  EXPECT_TRUE(platform.messageBoxes().shown().empty());
+}
+
+TEST_F(RepliesTest, AColonInsideAReplyStartsItAgain) {
+  connectOn('.');
+  reply(0, ":F601:F600500#");
+  EXPECT_EQ(controls(0).Text1->text(), "005.00 mm");
+  EXPECT_EQ(unit(0).record.positionMm, 5);
+}
+
+TEST_F(RepliesTest, BytesBeforeTheFirstColonJoinWhatTheBufferHeld) {
+  connectOn('.');
+  unit(0).record.rxBuffer = "F6";
+  reply(0, "01234#");
+  EXPECT_EQ(controls(0).Text1->text(), "012.34 mm");
+}
+
+TEST_F(RepliesTest, RepliesOfOneUnitTouchNoOtherUnit) {
+  connectOn('.');
+  clickConnect(1, "Port (COM6)");
+  reply(1, ":F6012");
+  reply(0, ":F600100#");
+  EXPECT_EQ(unit(1).record.rxBuffer, "F6012");
+  EXPECT_TRUE(controls(1).Text1->text().isEmpty());
+  EXPECT_EQ(controls(0).Text1->text(), "001.00 mm");
+}
+
+TEST_F(RepliesTest, TracingWritesEveryByteAndTheRecognisedReply) {
+  platform.setTraceRequested(true);
+  platform.clock().setLocalTimeBase({2024, 3, 5, 9, 7, 3, 45});
+  connectOn('.');
+  reply(0, ":F601234#");
+  const std::string text = platform.programFiles().readFile("LogFile.ini").value_or("");
+  const std::string stamp = "2024/3/5 9:7:3:145";  // connecting took 100 ms
+  EXPECT_NE(text.find("\":                    " + stamp + "\"\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\"F601234#   F6 recognised            " + stamp + "\"\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\"012.34 mm            " + stamp + "\"\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\"12.34            " + stamp + "\"\r\n"), std::string::npos) << text;
+}
+
+}  // namespace
+}  // namespace merovan::testing

@@ -1,0 +1,55 @@
+// The main window on the test platform, driven as a user would.
+#include "unit_fixture/driver_test.h"
+
+#include <QComboBox>
+#include <QTabBar>
+#include <QTest>
+
+#include "context/panel_widgets.h"
+
+namespace merovan::testing {
+
+std::ostream& operator<<(std::ostream& out, const TimedFrame& frame) {
+  return out << frame.at.count() << " ms " << frame.frame;
+}
+
+DriverTest::DriverTest() : driver(std::make_unique<app::Driver>(platform)) {}
+
+DriverTest::~DriverTest() = default;
+
+void DriverTest::TearDown() { EXPECT_TRUE(allWritesAreWellFormedFrames(platform)); }
+
+void DriverTest::clickConnectButton(core::UnitIndex index) {
+  QTest::mouseClick(controls(index).Command6, Qt::LeftButton);
+}
+
+void DriverTest::clickConnect(core::UnitIndex index, const QString& portText) {
+  program().tabStrip->setCurrentIndex(index);
+  controls(index).ComboComExar->setEditText(portText);
+  clickConnectButton(index);
+}
+
+std::string completeReadoutReplies() {
+  return ":FV1012405#:FIID0123456789#:FH01500#:FN2072311#:FMGuide scope    #:FL2#:FG00350#"
+         ":F710002#:FE20940#:F40014323#";
+}
+
+void DriverTest::connectFully(core::UnitIndex index) {
+  clickConnect(index);
+  reply(index, completeReadoutReplies());
+  port(index).clearWrites();
+}
+
+std::vector<TimedFrame> DriverTest::framesSent(core::UnitIndex index) {
+  std::vector<TimedFrame> frames;
+  for (const PortWrite& write : port(index).writes()) frames.push_back({write.at, write.bytes});
+  return frames;
+}
+
+std::vector<std::string> DriverTest::frameTexts(core::UnitIndex index) {
+  std::vector<std::string> texts;
+  for (const PortWrite& write : port(index).writes()) texts.push_back(write.bytes);
+  return texts;
+}
+
+}  // namespace merovan::testing

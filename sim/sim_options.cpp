@@ -140,6 +140,12 @@ std::variant<SimOptions, std::string> parseSimOptions(const std::vector<std::str
   return options;
 }
 
+std::vector<std::string> simOptionNames() {
+  std::vector<std::string> names;
+  for (const auto& [name, spec] : optionSpecs()) names.push_back(name);
+  return names;
+}
+
 std::string simHelpText() {
   return R"help(Usage: merovan-sim [options]
 

@@ -31,4 +31,7 @@ std::variant<SimOptions, std::string> parseSimOptions(const std::vector<std::str
 
 std::string simHelpText();
 
+/// Every option name the parser takes, "--help" included.
+std::vector<std::string> simOptionNames();
+
 }  // namespace merovan::sim

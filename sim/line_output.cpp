@@ -50,7 +50,10 @@ void LineOutput::advanceOneMillisecond() {
   sinceCharacter_ += 1ms;
   if (garbageInterval_ && (sinceGarbage_ += 1ms) >= *garbageInterval_) {
     sinceGarbage_ = 0ms;
-    queued_ += garbageCharacter(random_);
+    // Noise that falls while a reply is still leaving is lost in it, so it never splits a frame and
+    // never piles up behind slow replies.
+    const char noise = garbageCharacter(random_);
+    if (queued_.empty()) queued_ += noise;
   }
   release();
 }

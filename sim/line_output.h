@@ -17,7 +17,8 @@ class LineOutput {
   /// `characterInterval` 0 sends at once; `garbagePerSecond` 0 keeps the line clean.
   LineOutput(std::chrono::milliseconds characterInterval, int garbagePerSecond, std::uint32_t seed);
 
-  /// Queues a frame behind whatever waits; stray characters never land inside it.
+  /// Queues a frame behind whatever waits; stray characters come only while nothing waits, so they
+  /// never land inside a frame.
   void send(std::string_view frame);
 
   void advance(std::chrono::milliseconds elapsed);

@@ -176,7 +176,7 @@ Faults:
   --silent            never answer anything.
   --no-max-travel     answer everything but the maximum travel request ":F8ASKS1#".
   --garbage N         send N stray characters per second between frames (printable, never ':' or '#').
-  --cut-short         replies lose the second half of their data (":F600#" for ":F601234#").
+  --cut-short         replies lose the second half of their data (":F601#" for ":F601234#").
   --letters           the last character of every numeric reply becomes "X".
   --out-of-range      report values no control takes: slew rate 00200, ramp 05000, sample setting 4,
                       model 7.

@@ -1,0 +1,131 @@
+// Building the main window; every behaviour lives in the handlers it wires.
+#include "app/driver.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFont>
+#include <QFrame>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPalette>
+#include <QStatusBar>
+#include <QTabBar>
+#include <chrono>
+
+#include "app/handler_wiring.h"
+#include "app/panel_builder.h"
+#include "app/pictures.h"
+#include "app/startup.h"
+#include "app/tab_strip.h"
+#include "app/twips_place.h"
+#include "context/colours.h"
+
+namespace merovan::app {
+
+namespace {
+
+constexpr TwipsPlace tabStripPlace{0, 0, 8895, 375};
+constexpr std::chrono::milliseconds connectTimeoutPeriod{5000};
+constexpr int backgroundPictureSide = 64;
+
+// The layout was drawn for a small, narrow system font; DejaVu Sans, which every Debian desktop has,
+// fits the captions into their boxes at this size and width.
+QFont windowFont() {
+  QFont font(QStringLiteral("DejaVu Sans"));
+  font.setStyleHint(QFont::SansSerif);
+  font.setPointSizeF(7.5);
+  font.setStretch(88);
+  return font;
+}
+
+// Every colour set explicitly, so that the window's dark red does not reach the control through the
+// palette inheritance: the tab strip keeps the look of the system.
+QPalette systemColours() {
+  QPalette palette = QApplication::palette();
+  for (int group = 0; group < QPalette::NColorGroups; ++group) {
+    for (int role = 0; role < QPalette::NColorRoles; ++role) {
+      const auto g = static_cast<QPalette::ColorGroup>(group);
+      const auto r = static_cast<QPalette::ColorRole>(role);
+      palette.setBrush(g, r, palette.brush(g, r));
+    }
+  }
+  return palette;
+}
+
+}  // namespace
+
+Driver::Driver(platform::Platform& platform) : program_(platform) {
+  setObjectName(QStringLiteral("Driver"));
+  setWindowTitle(QStringLiteral("Merovan"));
+  // No maximise button: the layout is fixed and resizing never lays it out again.
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+  setWindowIcon(emblemIcon());
+  setFont(windowFont());
+  buildMenu();
+  buildCentralArea();
+  buildStatusBar();
+  for (core::UnitIndex unit : core::allUnits) attachUnitResources(unit);
+  for (core::UnitIndex unit : core::allUnits) wireUnitHandlers(program_, unit);
+  connect(program_.tabStrip, &QTabBar::currentChanged, this, [this] { tabStripClick(program_); });
+  runStartup(*this, program_);
+}
+
+void Driver::buildMenu() {
+  QMenu* file = menuBar()->addMenu(QStringLiteral("File"));
+  file->setObjectName(QStringLiteral("File"));
+  QAction* exit = file->addAction(QStringLiteral("Exit"));
+  exit->setObjectName(QStringLiteral("Exit"));
+  connect(exit, &QAction::triggered, this, &QWidget::close);
+  QAction* about = menuBar()->addAction(QStringLiteral("About"));
+  about->setObjectName(QStringLiteral("About"));
+}
+
+void Driver::buildCentralArea() {
+  auto* area = new QWidget(this);
+  area->setObjectName(QStringLiteral("DriverArea"));
+  context::setBackColour(area, context::darkRed);
+  setCentralWidget(area);
+
+  auto* tabs = new QTabBar(area);
+  tabs->setObjectName(QStringLiteral("TabStrip1"));
+  tabs->setExpanding(false);
+  tabs->setPalette(systemColours());
+  for (core::UnitIndex unit : core::allUnits) tabs->addTab(QStringLiteral("Focuser Unit %1").arg(unit + 1));
+  placeTwips(tabs, tabStripPlace);
+  program_.tabStrip = tabs;
+
+  // The background picture lies under the panels, at the top left of the area they cover, as the
+  // design has it; it stays out of the tab row, where it would show through between the tabs.
+  auto* background = new QLabel(area);
+  background->setObjectName(QStringLiteral("BackgroundPicture"));
+  background->setPixmap(emblemPicture(backgroundPictureSide, devicePixelRatioF()));
+  background->setGeometry(0, tabs->geometry().bottom() + 1, backgroundPictureSide, backgroundPictureSide);
+
+  for (core::UnitIndex unit : core::allUnits) {
+    program_.unit(unit).controls = buildUnitPanel(area, unit);
+    program_.unit(unit).controls.Frame5->setVisible(unit == 0);
+  }
+}
+
+void Driver::buildStatusBar() {
+  auto* bar = new QStatusBar(this);
+  bar->setObjectName(QStringLiteral("StatusBar1"));
+  auto* text = new QLabel(QStringLiteral("Ready"), bar);
+  text->setObjectName(QStringLiteral("StatusText"));
+  bar->addPermanentWidget(text, 1);
+  setStatusBar(bar);
+  program_.statusText = text;
+}
+
+void Driver::attachUnitResources(core::UnitIndex unit) {
+  context::Unit& resources = program_.unit(unit);
+  resources.port = &program_.platform.serialPort(unit);
+  resources.readoutTimer = program_.platform.createTimer();
+  resources.pollTimer = program_.platform.createTimer();
+  resources.connectTimeout = program_.platform.createTimer();
+  resources.connectTimeout->setInterval(connectTimeoutPeriod);
+}
+
+}  // namespace merovan::app

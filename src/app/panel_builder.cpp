@@ -1,0 +1,165 @@
+// The panel builder: one widget per layout row, configured by its kind.
+#include "app/panel_builder.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPalette>
+#include <QProgressBar>
+#include <QScrollBar>
+#include <array>
+#include <map>
+#include <type_traits>
+
+#include "app/panel_layout.h"
+#include "app/pictures.h"
+#include "context/colours.h"
+#include "context/panel_widgets.h"
+
+namespace merovan::app {
+
+namespace {
+
+using context::PanelButton;
+using context::PanelSlider;
+using context::PanelTextBox;
+
+constexpr std::array<const char*, 5> modelRows{"Pellan A", "Pellan B", "Pellan C", "Pellan D", "Custom"};
+constexpr int comRowCount = 30;
+
+struct SliderRange {
+  int minimum;
+  int maximum;
+};
+constexpr SliderRange slewRateRange{350, 1000};
+constexpr SliderRange rampRange{1500, 3000};
+
+// The sample-count selector 0..3 starts at 2, the setting the sample-count box's "64" stands for.
+constexpr int sampleSettingCount = 4;
+constexpr int startSampleSetting = 2;
+
+QString qText(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+void configure(PanelButton& button, ControlKind kind, const QString& text) {
+  button.setText(text);
+  button.setCheckable(kind == ControlKind::ToggleButton);
+}
+
+void configure(PanelTextBox& box, ControlKind kind, const QString& text) {
+  box.setText(text);
+  box.setReadOnly(kind == ControlKind::ReadOnlyTextBox);
+}
+
+void configure(QGroupBox& frame, ControlKind, const QString& text) {
+  frame.setTitle(text);
+}
+
+void showProductPicture(QLabel& picture) {
+  picture.setFrameStyle(QFrame::Box | QFrame::Plain);
+  picture.setLineWidth(1);
+  picture.setScaledContents(true);
+  picture.setPixmap(productPicture(picture.contentsRect().size(), picture.devicePixelRatioF()));
+}
+
+void configure(QLabel& label, ControlKind kind, const QString& text) {
+  if (kind == ControlKind::Picture) {
+    showProductPicture(label);
+  } else {
+    label.setText(text);
+  }
+}
+
+void configure(QScrollBar& bar, ControlKind, const QString&) {
+  bar.setOrientation(Qt::Vertical);
+  bar.setRange(0, sampleSettingCount - 1);
+  bar.setInvertedAppearance(true);  // the highest setting at the top
+  bar.setSingleStep(1);
+  bar.setPageStep(1);
+  bar.setValue(startSampleSetting);
+}
+
+void configure(PanelSlider& slider, ControlKind kind, const QString&) {
+  const SliderRange range = kind == ControlKind::SlewRateSlider ? slewRateRange : rampRange;
+  slider.setRange(range.minimum, range.maximum);
+  slider.setSingleStep(1);
+  slider.setPageStep(5);
+  slider.setTickPosition(QSlider::NoTicks);
+  slider.setValue(range.minimum);
+}
+
+void configure(QComboBox& list, ControlKind kind, const QString&) {
+  list.setEditable(kind != ControlKind::ModelList);
+  // Typed text stays in the edit field; it never becomes a row.
+  list.setInsertPolicy(QComboBox::NoInsert);
+  if (kind == ControlKind::ModelList) {
+    for (int row = 0; row < static_cast<int>(modelRows.size()); ++row) list.addItem(modelRows[row], row);
+  } else if (kind == ControlKind::ComList) {
+    for (int port = 1; port <= comRowCount; ++port) list.addItem(QStringLiteral("COM%1").arg(port), port);
+  }
+  list.setCurrentIndex(-1);
+}
+
+void configure(QProgressBar& bar, ControlKind, const QString&) {
+  bar.setRange(1, 100);
+  bar.setValue(1);
+  bar.setTextVisible(false);
+}
+
+void applyColours(QWidget* widget, ControlColours colours) {
+  switch (colours) {
+    case ControlColours::DarkRedHighlightText:
+      context::setBackColour(widget, context::darkRed);
+      context::setTextColour(widget, QGuiApplication::palette().color(QPalette::HighlightedText));
+      break;
+    case ControlColours::DarkRedWhiteText:
+      context::setBackColour(widget, context::darkRed);
+      context::setTextColour(widget, context::white);
+      break;
+    case ControlColours::RedWhiteText:
+      context::setBackColour(widget, context::red);
+      context::setTextColour(widget, context::white);
+      break;
+    case ControlColours::Standard:
+      break;
+  }
+}
+
+QFrame* buildPanelFrame(QWidget* parent) {
+  auto* panel = new QFrame(parent);
+  panel->setObjectName(qText(panelName));
+  panel->setFrameShape(QFrame::NoFrame);
+  context::setBackColour(panel, context::darkRed);
+  resizeTwips(panel, panelWidthTwips, panelHeightTwips);
+  return panel;
+}
+
+}  // namespace
+
+context::UnitControls buildUnitPanel(QWidget* parent, core::UnitIndex unit) {
+  context::UnitControls controls;
+  controls.Frame5 = buildPanelFrame(parent);
+  std::map<std::string_view, QWidget*> containers{{panelName, controls.Frame5}};
+
+  for (const ControlRow& row : panelLayout()) {
+    std::visit(
+        [&](auto slot) {
+          using Widget = std::remove_pointer_t<std::remove_reference_t<decltype(controls.*slot)>>;
+          auto* widget = new Widget(containers.at(row.container));
+          controls.*slot = widget;
+          widget->setObjectName(qText(row.name));
+          placeTwips(widget, placeForUnit(row, unit));
+          configure(*widget, row.kind, qText(textForUnit(row, unit)));
+          applyColours(widget, row.colours);
+          widget->setEnabled(row.start.enabled);
+          widget->setVisible(row.start.visible);
+          if (row.kind == ControlKind::Frame) containers.emplace(row.name, widget);
+        },
+        row.slot);
+  }
+  return controls;
+}
+
+}  // namespace merovan::app

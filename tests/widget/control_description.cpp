@@ -1,0 +1,71 @@
+// Kinds, texts and painted colours read from the real widgets.
+#include "control_description.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QScrollBar>
+
+#include "context/panel_widgets.h"
+
+namespace merovan::widget_tests {
+
+std::string kindOf(const QWidget* widget) {
+  if (const auto* button = qobject_cast<const context::PanelButton*>(widget)) {
+    return button->isCheckable() ? "toggle button" : "button";
+  }
+  if (const auto* box = qobject_cast<const context::PanelTextBox*>(widget)) {
+    return box->isReadOnly() ? "read-only text box" : "text box";
+  }
+  if (qobject_cast<const QGroupBox*>(widget) != nullptr) return "frame";
+  if (const auto* label = qobject_cast<const QLabel*>(widget)) {
+    return label->pixmap().isNull() ? "label" : "picture";
+  }
+  if (const auto* bar = qobject_cast<const QScrollBar*>(widget)) {
+    return bar->orientation() == Qt::Vertical ? "vertical scroll bar" : "horizontal scroll bar";
+  }
+  if (qobject_cast<const context::PanelSlider*>(widget) != nullptr) return "slider";
+  if (const auto* list = qobject_cast<const QComboBox*>(widget)) {
+    return list->isEditable() ? "list with edit field" : "list";
+  }
+  if (qobject_cast<const QProgressBar*>(widget) != nullptr) return "progress bar";
+  return widget->metaObject()->className();
+}
+
+QString textOf(const QWidget* widget) {
+  if (const auto* button = qobject_cast<const QPushButton*>(widget)) return button->text();
+  if (const auto* box = qobject_cast<const QLineEdit*>(widget)) return box->text();
+  if (const auto* frame = qobject_cast<const QGroupBox*>(widget)) return frame->title();
+  if (const auto* label = qobject_cast<const QLabel*>(widget)) return label->text();
+  if (const auto* list = qobject_cast<const QComboBox*>(widget)) return list->currentText();
+  return {};
+}
+
+// The palette roles each widget kind paints its background and its text with.
+QColor paintedBackground(const QWidget* widget) {
+  const QPalette& palette = widget->palette();
+  if (qobject_cast<const QPushButton*>(widget) != nullptr)
+    return palette.color(QPalette::Active, QPalette::Button);
+  if (qobject_cast<const QLineEdit*>(widget) != nullptr)
+    return palette.color(QPalette::Active, QPalette::Base);
+  if (const auto* list = qobject_cast<const QComboBox*>(widget)) {
+    return palette.color(QPalette::Active, list->isEditable() ? QPalette::Base : QPalette::Button);
+  }
+  return widget->autoFillBackground() ? palette.color(QPalette::Active, QPalette::Window) : QColor();
+}
+
+QColor paintedText(const QWidget* widget) {
+  const QPalette& palette = widget->palette();
+  if (qobject_cast<const QPushButton*>(widget) != nullptr) {
+    return palette.color(QPalette::Active, QPalette::ButtonText);
+  }
+  if (qobject_cast<const QLineEdit*>(widget) != nullptr)
+    return palette.color(QPalette::Active, QPalette::Text);
+  if (const auto* list = qobject_cast<const QComboBox*>(widget)) {
+    return palette.color(QPalette::Active, list->isEditable() ? QPalette::Text : QPalette::ButtonText);
+  }
+  return palette.color(QPalette::Active, QPalette::WindowText);
+}
+
+}  // namespace merovan::widget_tests

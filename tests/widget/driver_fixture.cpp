@@ -1,0 +1,34 @@
+// The window fixture: the real main window in the program's style on the test platform.
+#include "driver_fixture.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QTest>
+
+#include "support/wire_check.h"
+
+namespace merovan::widget_tests {
+
+app::Driver& DriverFixture::startDriver() {
+  // The program's own style, which paints the panel colours as they are set.
+  if (QApplication::style()->name() != QLatin1String("fusion")) {
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+  }
+  driver = std::make_unique<app::Driver>(platform);
+  driver->show();
+  EXPECT_TRUE(QTest::qWaitForWindowExposed(driver.get()));
+  return *driver;
+}
+
+void DriverFixture::TearDown() {
+  EXPECT_TRUE(merovan::testing::allWritesAreWellFormedFrames(platform));
+  driver.reset();
+}
+
+QWidget* DriverFixture::control(core::UnitIndex unit, const QString& name) {
+  return controls(unit).Frame5->findChild<QWidget*>(name);
+}
+
+}  // namespace merovan::widget_tests

@@ -1,0 +1,30 @@
+// The main window built for real, offscreen, on the test platform; the wire check runs after each test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <QWidget>
+#include <memory>
+
+#include "app/driver.h"
+#include "support/test_platform.h"
+
+namespace merovan::widget_tests {
+
+class DriverFixture : public ::testing::Test {
+ protected:
+  /// Builds the window on the platform as the test has set it up (start-up runs inside) and shows it.
+  app::Driver& startDriver();
+  void TearDown() override;
+
+  context::Program& program() { return driver->program(); }
+  context::UnitControls& controls(core::UnitIndex unit) { return program().unit(unit).controls; }
+  /// The control of that name in the unit's panel, or nullptr.
+  QWidget* control(core::UnitIndex unit, const QString& name);
+
+  merovan::testing::TestPlatform platform;
+  std::unique_ptr<app::Driver> driver;
+};
+
+}  // namespace merovan::widget_tests

@@ -18,14 +18,11 @@ constexpr auto receiveBound = std::chrono::seconds(5);
 }
 
 PseudoTerminal::PseudoTerminal() {
-  int deviceEnd = -1;
   std::array<char, 256> name{};
-  if (::openpty(&controllerEnd_, &deviceEnd, name.data(), nullptr, nullptr) != 0) {
+  if (::openpty(&controllerEnd_, &heldDeviceEnd_, name.data(), nullptr, nullptr) != 0) {
     ADD_FAILURE() << "openpty failed";
     return;
   }
-  // Only the port under test holds the device end open.
-  ::close(deviceEnd);
   ::fcntl(controllerEnd_, F_SETFL, ::fcntl(controllerEnd_, F_GETFL) | O_NONBLOCK);
   devicePath_ = name.data();
 }

@@ -25,6 +25,11 @@ class PseudoTerminal {
 
  private:
   int controllerEnd_ = -1;
+  // Keeps the number of the pseudo-terminal taken until the test ends, even after the controller's end
+  // has closed: QSerialPort closes the device before it removes its lock file, and a new terminal of
+  // another test given the same number meanwhile would find it locked. Never read, so the port gets
+  // every byte.
+  int heldDeviceEnd_ = -1;
   std::string devicePath_;
 };
 

@@ -14,6 +14,8 @@
 namespace merovan::platform::qt {
 namespace {
 
+using namespace std::string_literals;
+
 std::string contentOf(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -32,7 +34,7 @@ TEST_F(QtProgramFilesTest, TheProgramFolderIsTheExecutablesFolder) {
 }
 
 TEST_F(QtProgramFilesTest, AWholeFileHoldsExactlyTheBytesOfTheLastWrite) {
-  const std::string bytes("COM5\r\nXR21V1410 USB UART (COM97)\r\n\0\xff\n", 40);
+  const std::string bytes = "COM5\r\nXR21V1410 USB UART (COM97)\r\n\0\xff\n"s;
   ASSERT_TRUE(files.writeWholeFile("Merovan.ini", bytes));
   EXPECT_EQ(contentOf(folder.path() / "Merovan.ini"), bytes);
   ASSERT_TRUE(files.writeWholeFile("Merovan.ini", "COM1\r\n"));

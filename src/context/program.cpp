@@ -8,10 +8,6 @@
 
 namespace merovan::context {
 
-namespace {
-constexpr const char* traceFileName = "LogFile.ini";
-}
-
 void writeTraceLine(Program& program, std::string_view text) {
   // A trace that cannot be written is dropped; the program's work goes on without it.
   program.platform.programFiles().appendTrace(core::traceFileLine(text));

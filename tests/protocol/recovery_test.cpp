@@ -17,6 +17,7 @@ const char* const doneText = "Vantorix data settings successfully updated";
 class RecoveryTest : public DriverTest {
  protected:
   void SetUp() override {
+    DriverTest::SetUp();
     connectFully(0);
     platform.advanceTo(3000ms);  // mid-cycle: both timers run
     port(0).clearWrites();

@@ -19,10 +19,11 @@ const char* const recoveryStart = "Formatting Vantorix data settings, please wai
 
 class RepliesTest : public DriverTest {
  protected:
+  void SetUp() override {}  // each test starts the window on its own system
   /// A connecting unit on a system with the given separator, with nothing sent so far remembered.
   void connectOn(char separator) {
     platform.setDecimalSeparator(separator);
-    driver = std::make_unique<app::Driver>(platform);
+    startDriver();
     clickConnect(0);
     port(0).clearWrites();
   }

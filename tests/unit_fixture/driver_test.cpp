@@ -13,12 +13,6 @@ std::ostream& operator<<(std::ostream& out, const TimedFrame& frame) {
   return out << frame.at.count() << " ms " << frame.frame;
 }
 
-DriverTest::DriverTest() : driver(std::make_unique<app::Driver>(platform)) {}
-
-DriverTest::~DriverTest() = default;
-
-void DriverTest::TearDown() { EXPECT_TRUE(allWritesAreWellFormedFrames(platform)); }
-
 void DriverTest::clickConnectButton(core::UnitIndex index) {
   QTest::mouseClick(controls(index).Command6, Qt::LeftButton);
 }

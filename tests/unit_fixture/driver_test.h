@@ -4,15 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "app/driver.h"
-#include "context/program.h"
-#include "support/test_platform.h"
-#include "support/wire_check.h"
+#include "unit_fixture/driver_fixture.h"
 
 namespace merovan::testing {
 
@@ -26,16 +22,12 @@ struct TimedFrame {
 };
 std::ostream& operator<<(std::ostream& out, const TimedFrame& frame);
 
-class DriverTest : public ::testing::Test {
+/// The window started on a point system, with the moves a user makes on a unit.
+class DriverTest : public DriverFixture {
  protected:
-  DriverTest();
-  ~DriverTest() override;
-  /// Every frame any unit was sent must fit the command grammar.
-  void TearDown() override;
+  void SetUp() override { startDriver(); }
 
-  context::Program& program() { return driver->program(); }
   context::Unit& unit(core::UnitIndex index) { return program().unit(index); }
-  const context::UnitControls& controls(core::UnitIndex index) { return unit(index).controls; }
   FakeSerialPort& port(core::UnitIndex index) { return platform.serialPort(index); }
 
   /// Shows the unit's tab, types the port text and clicks "Connect".
@@ -48,9 +40,6 @@ class DriverTest : public ::testing::Test {
 
   std::vector<TimedFrame> framesSent(core::UnitIndex index);
   std::vector<std::string> frameTexts(core::UnitIndex index);
-
-  TestPlatform platform;
-  std::unique_ptr<app::Driver> driver;
 };
 
 /// The replies of a controller to the read-out, ending with the maximum travel that completes it.

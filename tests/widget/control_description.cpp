@@ -9,7 +9,7 @@
 
 #include "context/panel_widgets.h"
 
-namespace merovan::widget_tests {
+namespace merovan::testing {
 
 std::string kindOf(const QWidget* widget) {
   if (const auto* button = qobject_cast<const context::PanelButton*>(widget)) {
@@ -68,4 +68,4 @@ QColor paintedText(const QWidget* widget) {
   return palette.color(QPalette::Active, QPalette::WindowText);
 }
 
-}  // namespace merovan::widget_tests
+}  // namespace merovan::testing

@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <string>
 
-namespace merovan::widget_tests {
+namespace merovan::testing {
 
 /// "button", "toggle button", "text box", "read-only text box", "frame", "label", "picture",
 /// "vertical scroll bar", "slider", "list", "list with edit field", "progress bar", or the class name.
@@ -20,4 +20,4 @@ QString textOf(const QWidget* widget);
 QColor paintedBackground(const QWidget* widget);
 QColor paintedText(const QWidget* widget);
 
-}  // namespace merovan::widget_tests
+}  // namespace merovan::testing

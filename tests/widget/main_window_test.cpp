@@ -12,9 +12,9 @@
 
 #include "context/twips.h"
 #include "control_description.h"
-#include "driver_fixture.h"
+#include "unit_fixture/driver_fixture.h"
 
-namespace merovan::widget_tests {
+namespace merovan::testing {
 namespace {
 
 class MainWindowTest : public DriverFixture {
@@ -101,4 +101,4 @@ TEST_F(MainWindowTest, ExitClosesTheWindow) {
 }
 
 }  // namespace
-}  // namespace merovan::widget_tests
+}  // namespace merovan::testing

@@ -9,9 +9,9 @@
 
 #include "context/panel_widgets.h"
 #include "control_description.h"
-#include "driver_fixture.h"
+#include "unit_fixture/driver_fixture.h"
 
-namespace merovan::widget_tests {
+namespace merovan::testing {
 namespace {
 
 const QColor darkRed(128, 0, 0);
@@ -100,4 +100,4 @@ TEST_F(PanelColoursTest, TheStylePaintsThePanelColours) {
 }
 
 }  // namespace
-}  // namespace merovan::widget_tests
+}  // namespace merovan::testing

@@ -17,9 +17,9 @@
 #include "context/panel_widgets.h"
 #include "context/twips.h"
 #include "control_description.h"
-#include "driver_fixture.h"
+#include "unit_fixture/driver_fixture.h"
 
-namespace merovan::widget_tests {
+namespace merovan::testing {
 namespace {
 
 struct Place {
@@ -295,4 +295,4 @@ TEST_F(PanelLayoutTest, TypedPortTextNeverBecomesARow) {
 }
 
 }  // namespace
-}  // namespace merovan::widget_tests
+}  // namespace merovan::testing

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "driver_fixture.h"
+#include "unit_fixture/driver_fixture.h"
 
-namespace merovan::widget_tests {
+namespace merovan::testing {
 namespace {
 
 struct InventoryCase {
@@ -53,4 +53,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<InventoryCase>& info) { return std::string(info.param.label); });
 
 }  // namespace
-}  // namespace merovan::widget_tests
+}  // namespace merovan::testing

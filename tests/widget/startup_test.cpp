@@ -4,9 +4,9 @@
 
 #include "build_settings.h"
 #include "context/panel_widgets.h"
-#include "driver_fixture.h"
+#include "unit_fixture/driver_fixture.h"
 
-namespace merovan::widget_tests {
+namespace merovan::testing {
 namespace {
 
 std::string versionCaption() {
@@ -98,4 +98,4 @@ INSTANTIATE_TEST_SUITE_P(PointAndCommaSystems, TracingStartupTest,
                                            TraceCase{',', "\"Format ','\"\r\n"}));
 
 }  // namespace
-}  // namespace merovan::widget_tests
+}  // namespace merovan::testing

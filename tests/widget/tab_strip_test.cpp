@@ -4,9 +4,9 @@
 #include <QTest>
 #include <vector>
 
-#include "driver_fixture.h"
+#include "unit_fixture/driver_fixture.h"
 
-namespace merovan::widget_tests {
+namespace merovan::testing {
 namespace {
 
 class TabStripTest : public DriverFixture {
@@ -47,4 +47,4 @@ TEST_F(TabStripTest, FirstClickOnTheSelectedTabKeepsUnitZero) {
 }
 
 }  // namespace
-}  // namespace merovan::widget_tests
+}  // namespace merovan::testing

@@ -6,7 +6,7 @@
 #include "app/twips_place.h"
 #include "context/twips.h"
 
-namespace merovan::widget_tests {
+namespace merovan::testing {
 namespace {
 
 struct TwipsCase {
@@ -43,4 +43,4 @@ TEST_F(TwipsPlaceTest, PlacesAWidgetAtItsOwnDpi) {
 }
 
 }  // namespace
-}  // namespace merovan::widget_tests
+}  // namespace merovan::testing

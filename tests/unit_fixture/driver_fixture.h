@@ -10,7 +10,7 @@
 #include "app/driver.h"
 #include "support/test_platform.h"
 
-namespace merovan::widget_tests {
+namespace merovan::testing {
 
 class DriverFixture : public ::testing::Test {
  protected:
@@ -23,8 +23,8 @@ class DriverFixture : public ::testing::Test {
   /// The control of that name in the unit's panel, or nullptr.
   QWidget* control(core::UnitIndex unit, const QString& name);
 
-  merovan::testing::TestPlatform platform;
+  TestPlatform platform;
   std::unique_ptr<app::Driver> driver;
 };
 
-}  // namespace merovan::widget_tests
+}  // namespace merovan::testing

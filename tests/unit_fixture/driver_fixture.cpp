@@ -1,5 +1,5 @@
 // The window fixture: the real main window in the program's style on the test platform.
-#include "driver_fixture.h"
+#include "unit_fixture/driver_fixture.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -9,7 +9,7 @@
 
 #include "support/wire_check.h"
 
-namespace merovan::widget_tests {
+namespace merovan::testing {
 
 app::Driver& DriverFixture::startDriver() {
   // The program's own style, which paints the panel colours as they are set.
@@ -23,7 +23,7 @@ app::Driver& DriverFixture::startDriver() {
 }
 
 void DriverFixture::TearDown() {
-  EXPECT_TRUE(merovan::testing::allWritesAreWellFormedFrames(platform));
+  EXPECT_TRUE(allWritesAreWellFormedFrames(platform));
   driver.reset();
 }
 
@@ -31,4 +31,4 @@ QWidget* DriverFixture::control(core::UnitIndex unit, const QString& name) {
   return controls(unit).Frame5->findChild<QWidget*>(name);
 }
 
-}  // namespace merovan::widget_tests
+}  // namespace merovan::testing

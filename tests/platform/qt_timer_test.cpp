@@ -15,8 +15,8 @@ namespace {
 using namespace std::chrono_literals;
 
 // Real ticks only tell their order here; the gaps between them are wide enough for a busy machine.
-constexpr auto referenceInterval = 400ms;
-constexpr auto timerInterval = 600ms;
+constexpr auto referenceInterval = 600ms;
+constexpr auto timerInterval = 900ms;
 constexpr int orderBoundMs = 10000;
 constexpr int heldMs = 300;
 

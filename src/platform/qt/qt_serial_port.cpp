@@ -117,6 +117,7 @@ bool QtSerialPort::write(std::string_view bytes) {
       bytes.remove_prefix(static_cast<std::size_t>(count));
       continue;
     }
+    // A line that takes no byte without saying why is taken for one whose device has gone.
     const int error = count < 0 ? errno : EIO;
     if (error == EINTR) continue;
     if (error == EAGAIN && waitUntilWritable(fd)) continue;

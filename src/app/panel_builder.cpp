@@ -123,8 +123,9 @@ void applyColours(QWidget* widget, ControlColours colours) {
       context::setTextColour(widget, context::white);
       break;
     case ControlColours::Standard:
-      break;
+      return;
   }
+  context::setDisabledTextColour(widget, context::dimmedText);
 }
 
 QFrame* buildPanelFrame(QWidget* parent) {

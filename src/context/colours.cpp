@@ -16,6 +16,14 @@ void setTextColour(QWidget* widget, const QColor& colour) {
   widget->setPalette(palette);
 }
 
+void setDisabledTextColour(QWidget* widget, const QColor& colour) {
+  QPalette palette = widget->palette();
+  for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText}) {
+    palette.setColor(QPalette::Disabled, role, colour);
+  }
+  widget->setPalette(palette);
+}
+
 QColor textColour(const QWidget* widget) { return widget->palette().color(QPalette::Active, QPalette::Text); }
 
 void setBackColour(QWidget* widget, const QColor& colour) {

@@ -21,6 +21,19 @@ void traceText(context::Program& program, const QString& text) {
   if (program.tracing()) context::traceValue(program, context::toLineBytes(text));
 }
 
+// A value read from the controller: shown white, and traced.
+void showReadValue(context::Program& program, context::PanelTextBox* box, const QString& text) {
+  box->setText(text);
+  context::setTextColour(box, context::white);
+  traceText(program, box->text());
+}
+
+// "0", the decimal separator, then the data digits up to `lastPosition`: a fraction below one.
+QString belowOneText(context::Program& program, core::UnitIndex unit, std::size_t lastPosition) {
+  return QStringLiteral("0") + QChar::fromLatin1(program.values.decimalSeparator) +
+         replyText(program, unit, 3, lastPosition);
+}
+
 double readBack(context::Program& program, const QString& text) {
   const std::optional<double> number = core::parseNumber(text.toStdString(), program.values.decimalSeparator);
   if (!number) throw ReplyFailure("number text does not read back");
@@ -54,18 +67,13 @@ void handleMaxTravelReply(context::Program& program, core::UnitIndex unit) {
   traceText(program, productText);
   const QString millimetresText = numberText(program, readBack(program, productText) / 100);
   traceText(program, millimetresText);
-  u.controls.Text10->setText(millimetresText.left(5));
-  context::setTextColour(u.controls.Text10, context::white);
-  traceText(program, u.controls.Text10->text());
+  showReadValue(program, u.controls.Text10, millimetresText.left(5));
   becomeConnected(program, unit);
 }
 
 void handleGearRatioReply(context::Program& program, core::UnitIndex unit) {
   context::Unit& u = program.unit(unit);
-  u.controls.Text9->setText(QStringLiteral("0") + QChar::fromLatin1(program.values.decimalSeparator) +
-                            replyText(program, unit, 3, 7));
-  context::setTextColour(u.controls.Text9, context::white);
-  traceText(program, u.controls.Text9->text());
+  showReadValue(program, u.controls.Text9, belowOneText(program, unit, 7));
   const double ratio = replyNumber(program, unit, 3, 7) / 100000;
   u.record.gearRatio = ratio == 0 ? defaultGearRatio : ratio;
   traceText(program, numberText(program, u.record.gearRatio));
@@ -73,10 +81,7 @@ void handleGearRatioReply(context::Program& program, core::UnitIndex unit) {
 
 void handleTempCompReply(context::Program& program, core::UnitIndex unit) {
   context::Unit& u = program.unit(unit);
-  u.controls.Text3->setText(QStringLiteral("0") + QChar::fromLatin1(program.values.decimalSeparator) +
-                            replyText(program, unit, 3, 5));
-  context::setTextColour(u.controls.Text3, context::white);
-  traceText(program, u.controls.Text3->text());
+  showReadValue(program, u.controls.Text3, belowOneText(program, unit, 5));
   // While the reply sets the model list, choosing the row must not apply its preset.
   u.record.modelClickEnabled = core::Flag::False;
   const int row = replyWholeNumberIn(program, unit, 7, 7, 0, modelRowHighest);

@@ -253,5 +253,17 @@ TEST_F(ConnectionTest, ASaveCommandOnAGonePortRunsTheOpenFailurePath) {
   EXPECT_EQ(program().statusText->text(), "Ready");
 }
 
+TEST_F(ConnectionTest, FramesForAClosedPortAreDroppedAndTraced) {
+  platform.setTraceRequested(true);
+  startDriver();
+  connectFully(0);
+  port(0).close();  // as the Exit command leaves a saved unit's port while its timers still run
+  platform.advance(5s);
+  EXPECT_TRUE(port(0).writes().empty());
+  EXPECT_TRUE(port(0).refusedWrites().empty());
+  const std::string trace = platform.programFiles().readFile("LogFile.ini").value_or("");
+  EXPECT_NE(trace.find("\"dropped, port closed: :F6ASKP0#\"\r\n"), std::string::npos) << trace;
+}
+
 }  // namespace
 }  // namespace merovan::testing

@@ -72,6 +72,13 @@ Driver::Driver(platform::Platform& platform) : program_(platform) {
   runStartup(*this, program_);
 }
 
+Driver::~Driver() {
+  // The handlers work on program_, which goes before the widgets and the platform do: nothing may
+  // reach them any more.
+  for (context::Unit& unit : program_.units) unit.port->setReceiveHandler({});
+  delete takeCentralWidget();
+}
+
 void Driver::buildMenu() {
   QMenu* file = menuBar()->addMenu(QStringLiteral("File"));
   file->setObjectName(QStringLiteral("File"));

@@ -12,6 +12,7 @@ class Driver : public QMainWindow {
   Q_OBJECT
  public:
   explicit Driver(platform::Platform& platform);
+  ~Driver() override;
 
   context::Program& program() { return program_; }
 

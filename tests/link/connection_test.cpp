@@ -204,6 +204,22 @@ TEST_F(ConnectionTest, DisconnectingResetsThePanelAndClosesThePort) {
   EXPECT_EQ(c.Text10->text(), "29.99");
 }
 
+TEST_F(ConnectionTest, AUnitConnectsAgainAfterDisconnecting) {
+  connectFully(0);
+  clickConnectButton(0);
+  platform.advance(10s);
+  EXPECT_TRUE(port(0).writes().empty());  // nothing is polled while disconnected
+
+  const std::chrono::milliseconds again = platform.clock().now();
+  clickConnectButton(0);
+  reply(0, completeReadoutReplies());
+  EXPECT_EQ(controls(0).Command6->text(), "Disconnect");
+  platform.advance(600ms);
+  const std::vector<TimedFrame> expected{
+      {again, ":FVERSIO#"}, {again + 100ms, ":FIDCODE#"}, {again + 600ms, ":FHSPMIN#"}};
+  EXPECT_EQ(framesSent(0), expected);
+}
+
 TEST_F(ConnectionTest, DisconnectingOtherUnitsNamesThemByNumber) {
   connectFully(1);
   clickConnectButton(1);

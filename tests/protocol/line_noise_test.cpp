@@ -1,0 +1,55 @@
+// A line full of noise: whatever bytes arrive, the program keeps running and sends only good frames.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "context/panel_widgets.h"
+#include "unit_fixture/driver_test.h"
+
+namespace merovan::testing {
+namespace {
+
+class LineNoiseTest : public DriverTest {};
+
+// Reply-shaped pieces (a handled code, data of any length and kind, often a closing mark) among
+// stray bytes of any value.
+std::string noise(std::mt19937& random, int pieces) {
+  static const std::string codes = "6584E7GHLMVNI";
+  static const std::string dataBytes = "0123456789012345678901234567890123456789-+:#,. XF";
+  std::uniform_int_distribution<int> percent(0, 99);
+  std::uniform_int_distribution<std::size_t> code(0, codes.size() - 1);
+  std::uniform_int_distribution<std::size_t> data(0, dataBytes.size() - 1);
+  std::uniform_int_distribution<int> length(0, 17);
+  std::uniform_int_distribution<int> anyByte(0, 255);
+  std::string bytes;
+  for (int piece = 0; piece < pieces; ++piece) {
+    if (percent(random) < 25) {
+      bytes += static_cast<char>(anyByte(random));
+      continue;
+    }
+    bytes += ":F";
+    bytes += codes[code(random)];
+    for (int i = length(random); i > 0; --i) bytes += dataBytes[data(random)];
+    if (percent(random) < 80) bytes += '#';
+  }
+  return bytes;
+}
+
+TEST_F(LineNoiseTest, RandomBytesNeverBreakTheProgram) {
+  clickConnect(0);
+  std::mt19937 random(20261222);
+  for (int chunk = 0; chunk < 400; ++chunk) {
+    reply(0, noise(random, 3));
+    platform.advance(700ms);
+  }
+  // The noise reached the handlers: some replies failed and ran the recovery.
+  EXPECT_GT(platform.messageBoxes().shown().size(), 0u);
+  // Whatever the noise did, a well-formed read-out still completes the connection.
+  reply(0, completeReadoutReplies());
+  EXPECT_EQ(controls(0).Command6->text(), "Disconnect");
+  EXPECT_FALSE(port(0).writes().empty());
+}
+
+}  // namespace
+}  // namespace merovan::testing

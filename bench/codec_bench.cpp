@@ -1,0 +1,43 @@
+// Speed of the pure codec: reply assembly byte by byte, the command grammar, the frame builders.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "protocol/command_grammar.h"
+#include "protocol/frames.h"
+#include "protocol/reply_codes.h"
+
+namespace {
+
+using namespace merovan::protocol;
+
+const std::string pollReplies = ":F601234#:F5+2150#:F80012345#";
+
+void replyAssembly(benchmark::State& state) {
+  std::string buffer;
+  std::size_t completed = 0;
+  for (auto _ : state) {
+    for (char byte : pollReplies) completed += assembleReplyByte(buffer, byte).completed.has_value();
+  }
+  benchmark::DoNotOptimize(completed);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * pollReplies.size()));
+}
+BENCHMARK(replyAssembly);
+
+void commandGrammar(benchmark::State& state) {
+  const std::string frame = descriptionFrame("Guide scope");
+  for (auto _ : state) benchmark::DoNotOptimize(parseCommandFrame(frame));
+}
+BENCHMARK(commandGrammar);
+
+void writeBurstFrames(benchmark::State& state) {
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(tempCompFrame(1, 100, false));
+    benchmark::DoNotOptimize(gearRatioFrame(20940));
+    benchmark::DoNotOptimize(maxTravelFrame(14327));
+    benchmark::DoNotOptimize(descriptionFrame("Focuser Unit 1"));
+  }
+}
+BENCHMARK(writeBurstFrames);
+
+}  // namespace

@@ -303,6 +303,11 @@ TEST_F(RepliesTest, TracingWritesEveryByteAndTheRecognisedReply) {
   EXPECT_NE(text.find("\"F601234#   F6 recognised            " + stamp + "\"\r\n"), std::string::npos) << text;
   EXPECT_NE(text.find("\"012.34 mm            " + stamp + "\"\r\n"), std::string::npos) << text;
   EXPECT_NE(text.find("\"12.34            " + stamp + "\"\r\n"), std::string::npos) << text;
+
+  reply(0, ":FV1012405#:FIID0123456789#");
+  const std::string identityTrace = platform.programFiles().readFile("LogFile.ini").value_or("");
+  EXPECT_EQ(identityTrace.find("recognised", text.size()), std::string::npos);  // none for versions, identity
+  EXPECT_FALSE(controls(0).Label12->isHidden());  // the identity code is shown while tracing
 }
 
 }  // namespace

@@ -124,7 +124,7 @@ TEST_F(SimulatorRoadTest, ConnectsPollsAndDisconnects) {
 }
 
 TEST_F(SimulatorRoadTest, ALineThatGoesAwayLeavesTheProgramRunning) {
-  SimProcess sim({"--no-register", "--hang-up-after", "6"});
+  SimProcess sim({"--no-register", "--hang-up-after", "10"});  // well after the read-out ends
   ASSERT_FALSE(sim.devicePath().empty());
   connectTo(sim.devicePath());
   QTRY_COMPARE_WITH_TIMEOUT(controls().Command6->text(), QStringLiteral("Disconnect"), generousWaitMs);

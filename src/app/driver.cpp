@@ -11,7 +11,6 @@
 #include <QPalette>
 #include <QStatusBar>
 #include <QTabBar>
-#include <chrono>
 
 #include "app/handler_wiring.h"
 #include "app/panel_builder.h"
@@ -20,13 +19,13 @@
 #include "app/tab_strip.h"
 #include "app/twips_place.h"
 #include "context/colours.h"
+#include "link/connection.h"
 
 namespace merovan::app {
 
 namespace {
 
 constexpr TwipsPlace tabStripPlace{0, 0, 8895, 375};
-constexpr std::chrono::milliseconds connectTimeoutPeriod{5000};
 constexpr int backgroundPictureSide = 64;
 
 // The layout was drawn for a small, narrow system font; DejaVu Sans, which every Debian desktop has,
@@ -119,7 +118,7 @@ void Driver::buildCentralArea() {
 void Driver::buildStatusBar() {
   auto* bar = new QStatusBar(this);
   bar->setObjectName(QStringLiteral("StatusBar1"));
-  auto* text = new QLabel(QStringLiteral("Ready"), bar);
+  auto* text = new QLabel(context::readyStatus, bar);
   text->setObjectName(QStringLiteral("StatusText"));
   bar->addPermanentWidget(text, 1);
   setStatusBar(bar);
@@ -132,7 +131,7 @@ void Driver::attachUnitResources(core::UnitIndex unit) {
   resources.readoutTimer = program_.platform.createTimer();
   resources.pollTimer = program_.platform.createTimer();
   resources.connectTimeout = program_.platform.createTimer();
-  resources.connectTimeout->setInterval(connectTimeoutPeriod);
+  resources.connectTimeout->setInterval(link::connectTimeout);
 }
 
 }  // namespace merovan::app

@@ -21,7 +21,7 @@ namespace merovan::context {
 struct Unit {
   core::FocuserUnit record;
   UnitControls controls;
-  platform::SerialPort* port = nullptr;  // MSComm1
+  platform::SerialPort* port = nullptr;             // MSComm1
   std::unique_ptr<platform::Timer> readoutTimer;    // Timer3, 500 ms
   std::unique_ptr<platform::Timer> pollTimer;       // Timer1, 2000 ms
   std::unique_ptr<platform::Timer> connectTimeout;  // TimerTimeout, 5000 ms
@@ -56,6 +56,13 @@ std::string traceTimestampNow(Program& program);
 void traceValue(Program& program, std::string_view value);
 /// Writes a frame-sent line (the frame, 7 spaces, the time stamp) when tracing is on.
 void traceFrameSent(Program& program, std::string_view frame);
+
+/// The status bar's texts, and the connect button's captions.
+inline constexpr const char* readyStatus = "Ready";
+inline constexpr const char* loadingStatus = "Loading...";
+inline constexpr const char* writingStatus = "Writing...";
+inline constexpr const char* connectCaption = "Connect";
+inline constexpr const char* disconnectCaption = "Disconnect";
 
 void setStatusText(Program& program, const QString& text);
 

@@ -13,4 +13,10 @@ bool sendFrame(Program& program, core::UnitIndex unit, std::string_view frame) {
   return port.write(frame);
 }
 
+bool sendFrameFromBuffer(Program& program, core::UnitIndex unit, std::string frame) {
+  std::string& buffer = program.unit(unit).record.rxBuffer;
+  buffer = std::move(frame);
+  return sendFrame(program, unit, buffer);
+}
+
 }  // namespace merovan::context

@@ -12,4 +12,8 @@ namespace merovan::context {
 /// when tracing) or the write failed.
 bool sendFrame(Program& program, core::UnitIndex unit, std::string_view frame);
 
+/// Frames with a payload are composed in the unit's reply buffer and sent from there, replacing what
+/// the buffer held (a reply half assembled is lost). Returns what sendFrame returns.
+bool sendFrameFromBuffer(Program& program, core::UnitIndex unit, std::string frame);
+
 }  // namespace merovan::context

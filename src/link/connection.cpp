@@ -29,7 +29,7 @@ void runOpenFailurePath(context::Program& program, core::UnitIndex unit) {
   context::tellUser(program, selectAnotherPortMessage, BoxIcon::Exclamation);
   program.tabStrip->setEnabled(true);
   if (u.port->isOpen()) u.port->close();
-  context::setStatusText(program, "Ready");
+  context::setStatusText(program, context::readyStatus);
 }
 
 // Steps that can fail report false; the caller then runs the open-failure path.
@@ -46,7 +46,6 @@ bool openAndIdentify(context::Program& program, core::UnitIndex unit) {
 void connectUnit(context::Program& program, core::UnitIndex unit) {
   context::Unit& u = program.unit(unit);
   u.controls.Command6->setEnabled(false);
-  u.connectTimeout->setInterval(connectTimeout);
   u.connectTimeout->start();
   program.tabStrip->setEnabled(false);
   if (!openAndIdentify(program, unit)) {
@@ -55,7 +54,7 @@ void connectUnit(context::Program& program, core::UnitIndex unit) {
   }
   u.record.modelClickEnabled = core::Flag::True;
   context::startReadout(program, unit);
-  context::setStatusText(program, "Loading...");
+  context::setStatusText(program, context::loadingStatus);
 }
 
 // Returns false when the save command could not be written.
@@ -65,10 +64,10 @@ bool offerToSave(context::Program& program, core::UnitIndex unit) {
   // Cleared before asking, so that a Cancel here is not asked again when the program ends.
   u.record.paramsModified = core::Flag::False;
   if (!context::askUser(program, saveQuestion(program, unit), BoxIcon::Exclamation)) return true;
-  context::setStatusText(program, "Writing...");
+  context::setStatusText(program, context::writingStatus);
   if (!context::sendFrame(program, unit, protocol::saveSettingsFrame)) return false;
   program.platform.clock().wait(saveCommandPause);
-  context::setStatusText(program, "Ready");
+  context::setStatusText(program, context::readyStatus);
   return true;
 }
 
@@ -84,7 +83,7 @@ void resetPanel(context::Program& program, core::UnitIndex unit) {
   c.Label4->clear();
   c.Label19->clear();
   c.Label12->clear();
-  c.Command6->setText(connectCaption);
+  c.Command6->setText(context::connectCaption);
   context::setBackColour(c.Command6, context::red);
   const QString unitName = QStringLiteral("Focuser unit %1").arg(unit + 1);
   program.tabStrip->setTabText(unit, unitName);
@@ -98,7 +97,7 @@ void disconnectUnit(context::Program& program, core::UnitIndex unit) {
   }
   resetPanel(program, unit);
   program.unit(unit).port->close();
-  context::setStatusText(program, "Ready");
+  context::setStatusText(program, context::readyStatus);
 }
 
 }  // namespace
@@ -109,7 +108,7 @@ std::string saveQuestion(context::Program& program, core::UnitIndex unit) {
 }
 
 void onConnectButtonClicked(context::Program& program, core::UnitIndex unit) {
-  if (program.unit(unit).controls.Command6->text() == connectCaption) {
+  if (program.unit(unit).controls.Command6->text() == context::connectCaption) {
     connectUnit(program, unit);
   } else {
     disconnectUnit(program, unit);
@@ -119,12 +118,9 @@ void onConnectButtonClicked(context::Program& program, core::UnitIndex unit) {
 void onConnectTimeout(context::Program& program, core::UnitIndex unit) {
   context::Unit& u = program.unit(unit);
   u.connectTimeout->stop();
-  context::stopUnitTimers(program, unit);
-  context::tellUser(program, selectAnotherPortMessage, BoxIcon::Exclamation);
+  // The open-failure path's steps, and the button usable again: it stays disabled until here.
+  runOpenFailurePath(program, unit);
   u.controls.Command6->setEnabled(true);
-  program.tabStrip->setEnabled(true);
-  if (u.port->isOpen()) u.port->close();
-  context::setStatusText(program, "Ready");
 }
 
 }  // namespace merovan::link

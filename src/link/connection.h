@@ -7,12 +7,11 @@
 
 namespace merovan::link {
 
+/// The connect time-out timer's period, set when the window builds the unit.
 inline constexpr std::chrono::milliseconds connectTimeout{5000};
 inline constexpr std::chrono::milliseconds identityRequestPause{100};
 inline constexpr std::chrono::milliseconds saveCommandPause{1000};
 
-inline constexpr const char* connectCaption = "Connect";
-inline constexpr const char* disconnectCaption = "Disconnect";
 inline constexpr const char* selectAnotherPortMessage = "Please select another Virtual COM Port";
 
 /// The connect button: exactly "Connect" connects, any other caption disconnects.

@@ -15,19 +15,12 @@ constexpr std::uint64_t defaultGearRatioHundredThousandths = 20940;
 constexpr int defaultModelIndex = 1;
 constexpr std::uint64_t defaultCoefficientThousandths = 100;
 
-// The settings frames go out from the unit's buffer, as every frame with a payload does.
-bool sendFromBuffer(context::Program& program, core::UnitIndex unit, std::string frame) {
-  std::string& buffer = program.unit(unit).record.rxBuffer;
-  buffer = std::move(frame);
-  return context::sendFrame(program, unit, buffer);
-}
-
 bool sendDefaultsAndSave(context::Program& program, core::UnitIndex unit) {
   platform::Clock& clock = program.platform.clock();
   for (std::string frame :
        {maxTravelFrame(defaultMaxTravelSteps), gearRatioFrame(defaultGearRatioHundredThousandths),
         tempCompFrame(defaultModelIndex, defaultCoefficientThousandths, false)}) {
-    if (!sendFromBuffer(program, unit, std::move(frame))) return false;
+    if (!context::sendFrameFromBuffer(program, unit, std::move(frame))) return false;
     clock.wait(recoveryFramePause);
   }
   if (!context::sendFrame(program, unit, saveSettingsFrame)) return false;

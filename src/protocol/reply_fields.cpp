@@ -32,4 +32,13 @@ QString numberText(context::Program& program, double value) {
   return QString::fromStdString(core::formatNumber(value, program.values.decimalSeparator));
 }
 
+void traceShownText(context::Program& program, const QString& text) {
+  if (program.tracing()) context::traceValue(program, context::toLineBytes(text));
+}
+
+void traceNumber(context::Program& program, double value) {
+  if (program.tracing())
+    context::traceValue(program, core::formatNumber(value, program.values.decimalSeparator));
+}
+
 }  // namespace merovan::protocol

@@ -33,4 +33,9 @@ int replyWholeNumberIn(context::Program& program, core::UnitIndex unit, std::siz
 /// A number written by the system number rules, as text for a control.
 QString numberText(context::Program& program, double value);
 
+/// Value trace lines, written only while tracing: a text as shown in a control, and a number written by
+/// the system number rules.
+void traceShownText(context::Program& program, const QString& text);
+void traceNumber(context::Program& program, double value);
+
 }  // namespace merovan::protocol

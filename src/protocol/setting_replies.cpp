@@ -17,15 +17,11 @@ namespace {
 
 constexpr int compensationOnFlag = 2;
 
-void traceText(context::Program& program, const QString& text) {
-  if (program.tracing()) context::traceValue(program, context::toLineBytes(text));
-}
-
 // A value read from the controller: shown white, and traced.
 void showReadValue(context::Program& program, context::PanelTextBox* box, const QString& text) {
   box->setText(text);
   context::setTextColour(box, context::white);
-  traceText(program, box->text());
+  traceShownText(program, box->text());
 }
 
 // "0", the decimal separator, then the data digits up to `lastPosition`: a fraction below one.
@@ -51,8 +47,8 @@ void becomeConnected(context::Program& program, core::UnitIndex unit) {
   context::Unit& u = program.unit(unit);
   enableOperatingControlsButWrite(program, unit);
   program.tabStrip->setEnabled(true);
-  context::setStatusText(program, "Ready");
-  u.controls.Command6->setText("Disconnect");
+  context::setStatusText(program, context::readyStatus);
+  u.controls.Command6->setText(context::disconnectCaption);
   context::setBackColour(u.controls.Command6, context::darkRed);
   u.controls.Command6->setEnabled(true);
   u.controls.Command7->setEnabled(true);
@@ -64,9 +60,9 @@ void handleMaxTravelReply(context::Program& program, core::UnitIndex unit) {
   context::Unit& u = program.unit(unit);
   const double steps = replyNumber(program, unit, 3, 9);
   const QString productText = numberText(program, steps * u.record.gearRatio);
-  traceText(program, productText);
+  traceShownText(program, productText);
   const QString millimetresText = numberText(program, readBack(program, productText) / 100);
-  traceText(program, millimetresText);
+  traceShownText(program, millimetresText);
   showReadValue(program, u.controls.Text10, millimetresText.left(5));
   becomeConnected(program, unit);
 }
@@ -76,7 +72,7 @@ void handleGearRatioReply(context::Program& program, core::UnitIndex unit) {
   showReadValue(program, u.controls.Text9, belowOneText(program, unit, 7));
   const double ratio = replyNumber(program, unit, 3, 7) / 100000;
   u.record.gearRatio = ratio == 0 ? defaultGearRatio : ratio;
-  traceText(program, numberText(program, u.record.gearRatio));
+  traceNumber(program, u.record.gearRatio);
 }
 
 void handleTempCompReply(context::Program& program, core::UnitIndex unit) {
@@ -87,7 +83,7 @@ void handleTempCompReply(context::Program& program, core::UnitIndex unit) {
   const int row = replyWholeNumberIn(program, unit, 7, 7, 0, modelRowHighest);
   u.controls.Combo1->setCurrentIndex(row);
   context::setTextColour(u.controls.Combo1, context::white);
-  traceText(program, QString::number(row));
+  traceNumber(program, row);
   u.record.modelClickEnabled = core::Flag::True;
   if (replyWholeNumberIn(program, unit, 6, 6, 0, 9) == compensationOnFlag)
     u.controls.Check3->setChecked(true);

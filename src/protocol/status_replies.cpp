@@ -13,14 +13,6 @@ void showFresh(context::Program& program, core::UnitIndex unit, context::PanelTe
   if (!core::isSet(program.unit(unit).record.jogActive)) context::setTextColour(box, context::white);
 }
 
-void traceBoxText(context::Program& program, const context::PanelTextBox* box) {
-  if (program.tracing()) context::traceValue(program, context::toLineBytes(box->text()));
-}
-
-void traceNumber(context::Program& program, double value) {
-  if (program.tracing()) context::traceValue(program, numberText(program, value).toStdString());
-}
-
 bool isNoSensorText(const QString& text) {
   return text == QStringLiteral("---.- °C") || text == QStringLiteral("---,- °C");
 }
@@ -33,7 +25,7 @@ void handlePositionReply(context::Program& program, core::UnitIndex unit) {
   u.controls.Text1->setText(replyText(program, unit, 3, 5) + separator + replyText(program, unit, 6, 7) +
                             QStringLiteral(" mm"));
   showFresh(program, unit, u.controls.Text1);
-  traceBoxText(program, u.controls.Text1);
+  traceShownText(program, u.controls.Text1->text());
   u.record.positionMm = replyNumber(program, unit, 3, 7) / 100;
   traceNumber(program, u.record.positionMm);
 }
@@ -44,7 +36,7 @@ void handleTemperatureReply(context::Program& program, core::UnitIndex unit) {
   u.controls.Text2->setText(replyText(program, unit, 3, 5) + separator + replyText(program, unit, 6, 6) +
                             QStringLiteral(" °C"));
   context::setTextColour(u.controls.Text2, context::white);
-  traceBoxText(program, u.controls.Text2);
+  traceShownText(program, u.controls.Text2->text());
   if (isNoSensorText(u.controls.Text2->text())) return;
   u.controls.Command16->setEnabled(true);
   u.controls.Command17->setEnabled(true);
@@ -57,7 +49,7 @@ void handleStepCountReply(context::Program& program, core::UnitIndex unit) {
   context::Unit& u = program.unit(unit);
   u.controls.Text4->setText(replyText(program, unit, 3, 9));
   showFresh(program, unit, u.controls.Text4);
-  traceBoxText(program, u.controls.Text4);
+  traceShownText(program, u.controls.Text4->text());
   u.record.stepCount = replyNumber(program, unit, 3, 9);
   traceNumber(program, u.record.stepCount);
 }

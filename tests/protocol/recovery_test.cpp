@@ -36,9 +36,9 @@ TEST_F(RecoveryTest, WritesDefaultsSavesThemAndReadsEverythingOutAgain) {
 
   platform.advanceTo(13100ms);
   const std::vector<TimedFrame> expected{
-      {3000ms, ":FC0014323#"}, {5000ms, ":FD20940#"},  {7000ms, ":F011000#"},  {9000ms, ":FFPOWER#"},
-      {11500ms, ":FHSPMIN#"},  {12000ms, ":FNFIRMW#"}, {12500ms, ":FMDESCR#"}, {13000ms, ":FLSPCOM#"},
-      {13050ms, ":F6ASKP0#"}};
+      {3000ms, ":FC0014323#"}, {5000ms, ":FD20940#"},  {7000ms, ":F011000#"},
+      {9000ms, ":FFPOWER#"},   {11500ms, ":FHSPMIN#"}, {12000ms, ":FNFIRMW#"},
+      {12500ms, ":FMDESCR#"},  {13000ms, ":FLSPCOM#"}, {13050ms, ":F6ASKP0#"}};
   EXPECT_EQ(framesSent(0), expected);
 }
 
@@ -78,6 +78,7 @@ TEST_F(RecoveryTest, OtherUnitsWaitWhileTheRecoveryBlocks) {
   EXPECT_EQ(controls(1).Text1->text(), "001.00 mm");
   platform.advanceTo(12001ms);
   // Unit 1's ticks that fell due while the program was blocked run once, afterwards.
+  ASSERT_FALSE(framesSent(1).empty());
   for (const TimedFrame& frame : framesSent(1)) EXPECT_GE(frame.at, 12000ms) << frame;
 }
 

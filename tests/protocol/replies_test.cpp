@@ -53,8 +53,12 @@ TEST_P(StatusReplyTest, ShowsTheDataAndKeepsTheValueUnlessTheFieldIsNotANumber) 
   reply(0, c.reply);
 
   const std::string code = std::string(c.reply).substr(1, 2);
-  context::PanelTextBox* box = code == "F6" ? controls(0).Text1 : code == "F5" ? controls(0).Text2 : controls(0).Text4;
-  const double value = code == "F6" ? record.positionMm : code == "F5" ? record.temperatureC : record.stepCount;
+  context::PanelTextBox* box = code == "F6"   ? controls(0).Text1
+                               : code == "F5" ? controls(0).Text2
+                                              : controls(0).Text4;
+  const double value = code == "F6"   ? record.positionMm
+                       : code == "F5" ? record.temperatureC
+                                      : record.stepCount;
   EXPECT_EQ(box->text().toStdString(), c.boxText);
   EXPECT_EQ(context::textColour(box), context::white);
   EXPECT_EQ(recoveryRan(), c.fails);
@@ -154,10 +158,10 @@ TEST_F(RepliesTest, AfterAReadoutOfANamedModelOnlyTheTwoCustomBoxesAreEnabled) {
   const context::UnitControls& c = controls(0);
   EXPECT_TRUE(c.Text9->isEnabled());
   EXPECT_TRUE(c.Text10->isEnabled());
-  for (QWidget* control : {static_cast<QWidget*>(c.Command19), static_cast<QWidget*>(c.Command20),
-                           static_cast<QWidget*>(c.Label6), static_cast<QWidget*>(c.Label7),
-                           static_cast<QWidget*>(c.Label8), static_cast<QWidget*>(c.Label10),
-                           static_cast<QWidget*>(c.Label11)}) {
+  for (QWidget* control :
+       {static_cast<QWidget*>(c.Command19), static_cast<QWidget*>(c.Command20),
+        static_cast<QWidget*>(c.Label6), static_cast<QWidget*>(c.Label7), static_cast<QWidget*>(c.Label8),
+        static_cast<QWidget*>(c.Label10), static_cast<QWidget*>(c.Label11)}) {
     EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
   }
 }
@@ -184,8 +188,10 @@ TEST_F(RepliesTest, DescriptionNamesTheUnitsOwnTabAndEmptiesTheBuffer) {
   EXPECT_EQ(program().tabStrip->tabText(0), "Refractor 80mm ");
   EXPECT_EQ(program().tabStrip->tabText(1), "Focuser Unit 2");
   EXPECT_TRUE(unit(0).record.rxBuffer.empty());
-  reply(0, "#");  // a stray '#' after the description does nothing
-  EXPECT_EQ(controls(0).Text16->text(), "Refractor 80mm ");
+  controls(0).Text16->clear();
+  reply(0, "#");  // a stray '#' after the description does nothing: the buffer was emptied
+  EXPECT_TRUE(controls(0).Text16->text().isEmpty());
+  EXPECT_EQ(unit(0).record.rxBuffer, "#");
 }
 
 TEST_F(RepliesTest, AShortDescriptionShowsItsClosingMark) {
@@ -300,7 +306,8 @@ TEST_F(RepliesTest, TracingWritesEveryByteAndTheRecognisedReply) {
   const std::string text = platform.programFiles().readFile("LogFile.ini").value_or("");
   const std::string stamp = "2024/3/5 9:7:3:145";  // connecting took 100 ms
   EXPECT_NE(text.find("\":                    " + stamp + "\"\r\n"), std::string::npos) << text;
-  EXPECT_NE(text.find("\"F601234#   F6 recognised            " + stamp + "\"\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\"F601234#   F6 recognised            " + stamp + "\"\r\n"), std::string::npos)
+      << text;
   EXPECT_NE(text.find("\"012.34 mm            " + stamp + "\"\r\n"), std::string::npos) << text;
   EXPECT_NE(text.find("\"12.34            " + stamp + "\"\r\n"), std::string::npos) << text;
 

@@ -22,12 +22,14 @@ void wireTimersAndPort(context::Program& program, core::UnitIndex unit) {
   u.readoutTimer->setTickHandler([&program, unit] { link::onReadoutTick(program, unit); });
   u.pollTimer->setTickHandler([&program, unit] { link::onPollTick(program, unit); });
   u.connectTimeout->setTickHandler([&program, unit] { link::onConnectTimeout(program, unit); });
-  u.port->setReceiveHandler([&program, unit](char received) { protocol::receiveCharacter(program, unit, received); });
+  u.port->setReceiveHandler(
+      [&program, unit](char received) { protocol::receiveCharacter(program, unit, received); });
 }
 
 void wireSettingsControls(context::Program& program, core::UnitIndex unit) {
   const context::UnitControls& c = program.unit(unit).controls;
-  QObject::connect(c.Combo1, &QComboBox::activated, [&program, unit] { config::onModelChosen(program, unit); });
+  QObject::connect(c.Combo1, &QComboBox::activated,
+                   [&program, unit] { config::onModelChosen(program, unit); });
   QObject::connect(c.VScroll1, &QScrollBar::valueChanged,
                    [&program, unit] { config::onSampleCountChanged(program, unit); });
   for (context::PanelTextBox* box : {c.Text3, c.Text9, c.Text10}) {
@@ -36,12 +38,14 @@ void wireSettingsControls(context::Program& program, core::UnitIndex unit) {
   for (context::PanelSlider* slider : {c.Slider1, c.Slider2}) {
     QObject::connect(slider, &QSlider::valueChanged,
                      [&program, unit, slider] { config::onSliderChanged(program, unit, slider); });
-    QObject::connect(slider, &context::PanelSlider::mouseMoved, [slider] { config::showSliderReading(slider); });
+    QObject::connect(slider, &context::PanelSlider::mouseMoved,
+                     [slider] { config::showSliderReading(slider); });
   }
   for (auto signal : {&context::PanelSlider::clicked, &context::PanelSlider::mousePressed}) {
     QObject::connect(c.Slider2, signal, [slider = c.Slider2] { config::showSliderReading(slider); });
   }
-  QObject::connect(c.Text16, &QLineEdit::textChanged, [&program, unit] { config::onDescriptionEdited(program, unit); });
+  QObject::connect(c.Text16, &QLineEdit::textChanged,
+                   [&program, unit] { config::onDescriptionEdited(program, unit); });
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 namespace merovan::config {
 
-void markEdited(QWidget* box) { context::setTextColour(box, context::black); }
+void markEdited(QWidget* box) {
+  context::setTextColour(box, context::black);
+}
 
 }  // namespace merovan::config

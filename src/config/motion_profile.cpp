@@ -10,7 +10,9 @@
 
 namespace merovan::config {
 
-void showSliderReading(QSlider* slider) { slider->setToolTip(QString::number(slider->maximum() - slider->value())); }
+void showSliderReading(QSlider* slider) {
+  slider->setToolTip(QString::number(slider->maximum() - slider->value()));
+}
 
 void onSliderChanged(context::Program& program, core::UnitIndex unit, QSlider* slider) {
   context::rearmTimers(program, unit);

@@ -8,7 +8,9 @@
 
 namespace merovan::config {
 
-QString sampleCountText(int setting) { return QString::number(16 << setting); }
+QString sampleCountText(int setting) {
+  return QString::number(16 << setting);
+}
 
 void onSampleCountChanged(context::Program& program, core::UnitIndex unit) {
   const context::UnitControls& c = program.unit(unit).controls;

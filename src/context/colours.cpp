@@ -24,7 +24,9 @@ void setDisabledTextColour(QWidget* widget, const QColor& colour) {
   widget->setPalette(palette);
 }
 
-QColor textColour(const QWidget* widget) { return widget->palette().color(QPalette::Active, QPalette::Text); }
+QColor textColour(const QWidget* widget) {
+  return widget->palette().color(QPalette::Active, QPalette::Text);
+}
 
 void setBackColour(QWidget* widget, const QColor& colour) {
   QPalette palette = widget->palette();
@@ -37,6 +39,8 @@ void setBackColour(QWidget* widget, const QColor& colour) {
   widget->setAutoFillBackground(true);
 }
 
-QColor backColour(const QWidget* widget) { return widget->palette().color(QPalette::Active, QPalette::Button); }
+QColor backColour(const QWidget* widget) {
+  return widget->palette().color(QPalette::Active, QPalette::Button);
+}
 
 }  // namespace merovan::context

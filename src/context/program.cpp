@@ -25,12 +25,16 @@ void traceFrameSent(Program& program, std::string_view frame) {
   if (program.tracing()) writeTraceLine(program, core::frameSentTraceText(frame, traceTimestampNow(program)));
 }
 
-void setStatusText(Program& program, const QString& text) { program.statusText->setText(text); }
+void setStatusText(Program& program, const QString& text) {
+  program.statusText->setText(text);
+}
 
 QString fromLineBytes(std::string_view bytes) {
   return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
-std::string toLineBytes(const QString& text) { return text.toLatin1().toStdString(); }
+std::string toLineBytes(const QString& text) {
+  return text.toLatin1().toStdString();
+}
 
 }  // namespace merovan::context

@@ -15,7 +15,8 @@ void setHeightTwips(QWidget* widget, double heightTwips) {
 }
 
 void moveTwips(QWidget* widget, double leftTwips, double topTwips) {
-  widget->move(twipsToPixels(leftTwips, widget->logicalDpiX()), twipsToPixels(topTwips, widget->logicalDpiY()));
+  widget->move(twipsToPixels(leftTwips, widget->logicalDpiX()),
+               twipsToPixels(topTwips, widget->logicalDpiY()));
 }
 
 }  // namespace merovan::context

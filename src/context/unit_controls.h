@@ -17,7 +17,7 @@ class PanelTextBox;
 // Members carry the control names, which are also the widgets' object names.
 // NOLINTBEGIN(readability-identifier-naming)
 struct UnitControls {
-  QFrame* Frame5 = nullptr;  // the panel itself
+  QFrame* Frame5 = nullptr;          // the panel itself
   PanelButton* Command64 = nullptr;  // "UP"
   PanelButton* Command66 = nullptr;  // "DOWN"
   PanelButton* Command67 = nullptr;  // "position"
@@ -43,29 +43,29 @@ struct UnitControls {
   PanelTextBox* Text14 = nullptr;
   PanelButton* Command12 = nullptr;  // "GoTo Incremental [mm]"
 
-  QGroupBox* Frame2 = nullptr;  // "Settings"
-  QGroupBox* Frame1 = nullptr;  // "T compensation settings"
+  QGroupBox* Frame2 = nullptr;       // "Settings"
+  QGroupBox* Frame1 = nullptr;       // "T compensation settings"
   PanelButton* Command16 = nullptr;  // "start"
   PanelButton* Command17 = nullptr;  // "calculate"
   QLabel* Label2 = nullptr;
-  QLabel* Label5 = nullptr;          // suggested coefficient
-  PanelButton* Check3 = nullptr;     // "Enable T Compensation", a check box drawn as a toggle button
+  QLabel* Label5 = nullptr;       // suggested coefficient
+  PanelButton* Check3 = nullptr;  // "Enable T Compensation", a check box drawn as a toggle button
   QLabel* Label9 = nullptr;
-  PanelTextBox* Text3 = nullptr;     // temperature coefficient
+  PanelTextBox* Text3 = nullptr;  // temperature coefficient
   QLabel* Label16 = nullptr;
-  QScrollBar* VScroll1 = nullptr;    // sample-count setting 0 to 3
-  PanelTextBox* Text17 = nullptr;    // sample count
+  QScrollBar* VScroll1 = nullptr;  // sample-count setting 0 to 3
+  PanelTextBox* Text17 = nullptr;  // sample count
 
   QGroupBox* Frame3 = nullptr;  // "CUSTOM Focuser Settings"
   QLabel* Label6 = nullptr;
   PanelButton* Command20 = nullptr;  // "start"
   PanelButton* Command19 = nullptr;  // "calculate"
   QLabel* Label8 = nullptr;
-  QLabel* Label7 = nullptr;          // suggested gear ratio
+  QLabel* Label7 = nullptr;  // suggested gear ratio
   QLabel* Label10 = nullptr;
-  PanelTextBox* Text10 = nullptr;    // maximum trip
+  PanelTextBox* Text10 = nullptr;  // maximum trip
   QLabel* Label11 = nullptr;
-  PanelTextBox* Text9 = nullptr;     // gear ratio
+  PanelTextBox* Text9 = nullptr;  // gear ratio
 
   QLabel* Label1 = nullptr;
   QComboBox* Combo1 = nullptr;  // focuser model
@@ -77,12 +77,12 @@ struct UnitControls {
   QLabel* Label15 = nullptr;
   PanelTextBox* Text16 = nullptr;  // description
 
-  QLabel* Image1 = nullptr;  // product image
+  QLabel* Image1 = nullptr;         // product image
   PanelButton* Command7 = nullptr;  // "WRITE"
   QProgressBar* ProgressBar1 = nullptr;
-  QLabel* Label4 = nullptr;   // hardware version
-  QLabel* Label19 = nullptr;  // firmware version
-  QLabel* Label12 = nullptr;  // identity code
+  QLabel* Label4 = nullptr;           // hardware version
+  QLabel* Label19 = nullptr;          // firmware version
+  QLabel* Label12 = nullptr;          // identity code
   QComboBox* ComboComExar = nullptr;  // port list
   PanelButton* Command6 = nullptr;    // "Connect" / "Disconnect"
   QComboBox* ComboCOM = nullptr;      // hidden COM1 to COM30 list

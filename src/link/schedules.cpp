@@ -13,14 +13,20 @@ namespace merovan::link {
 namespace {
 
 // Indexed by readoutStep; steps 2 to 9 send, step 1 ends the sequence.
-constexpr std::array<std::string_view, 10> readoutFrames{
-    "", "", protocol::askMaxTravelFrame, protocol::askGearRatioFrame, protocol::askTempCompFrame,
-    protocol::askSlewRateFrame, protocol::askTempSamplesFrame, protocol::askDescriptionFrame,
-    protocol::askFirmwareFrame, protocol::askAccelRampFrame};
+constexpr std::array<std::string_view, 10> readoutFrames{"",
+                                                         "",
+                                                         protocol::askMaxTravelFrame,
+                                                         protocol::askGearRatioFrame,
+                                                         protocol::askTempCompFrame,
+                                                         protocol::askSlewRateFrame,
+                                                         protocol::askTempSamplesFrame,
+                                                         protocol::askDescriptionFrame,
+                                                         protocol::askFirmwareFrame,
+                                                         protocol::askAccelRampFrame};
 
 // Indexed by pollStep; steps 4, 3, 2 send.
-constexpr std::array<std::string_view, 5> pollFrames{"", "", protocol::askStepCountFrame,
-                                                     protocol::askTemperatureFrame, protocol::askPositionFrame};
+constexpr std::array<std::string_view, 5> pollFrames{
+    "", "", protocol::askStepCountFrame, protocol::askTemperatureFrame, protocol::askPositionFrame};
 
 void sendScheduledFrame(context::Program& program, core::UnitIndex unit, std::string_view frame) {
   // A port that has gone just drops the request; the schedule carries on.

@@ -35,11 +35,11 @@ TEST_F(ConnectionTest, SendsIdentityRequestsThenTheReadoutAndPollsOnTheirSchedul
 
   // The read-out timer was made before the polling timer, so at coinciding ticks it goes first and
   // the 50 ms pause after its request delays the poll.
-  const std::vector<TimedFrame> expected{
-      {0ms, ":FVERSIO#"},     {100ms, ":FIDCODE#"},   {600ms, ":FHSPMIN#"},  {1100ms, ":FNFIRMW#"},
-      {1600ms, ":FMDESCR#"},  {2100ms, ":FLSPCOM#"},  {2150ms, ":F6ASKP0#"}, {2600ms, ":FGSPMAX#"},
-      {3100ms, ":F7ASKC0#"},  {3600ms, ":FEASKGR#"},  {4100ms, ":F8ASKS1#"}, {4150ms, ":F5ASKT0#"},
-      {6100ms, ":F8ASKS0#"},  {8100ms, ":F6ASKP0#"}};
+  const std::vector<TimedFrame> expected{{0ms, ":FVERSIO#"},    {100ms, ":FIDCODE#"},  {600ms, ":FHSPMIN#"},
+                                         {1100ms, ":FNFIRMW#"}, {1600ms, ":FMDESCR#"}, {2100ms, ":FLSPCOM#"},
+                                         {2150ms, ":F6ASKP0#"}, {2600ms, ":FGSPMAX#"}, {3100ms, ":F7ASKC0#"},
+                                         {3600ms, ":FEASKGR#"}, {4100ms, ":F8ASKS1#"}, {4150ms, ":F5ASKT0#"},
+                                         {6100ms, ":F8ASKS0#"}, {8100ms, ":F6ASKP0#"}};
   EXPECT_EQ(framesSent(0), expected);
   EXPECT_EQ(port(0).selections().front().comNumber, 5);
   EXPECT_FALSE(unit(0).readoutTimer->isActive());
@@ -61,7 +61,8 @@ TEST_F(ConnectionTest, ShowsConnectingUntilTheMaximumTravelArrivesThenConnected)
   EXPECT_EQ(context::backColour(controls(0).Command6), context::darkRed);
   EXPECT_TRUE(program().tabStrip->isEnabled());
   EXPECT_EQ(program().statusText->text(), "Ready");
-  for (QWidget* control : context::operatingSet(controls(0))) EXPECT_TRUE(control->isEnabled()) << control->objectName().toStdString();
+  for (QWidget* control : context::operatingSet(controls(0)))
+    EXPECT_TRUE(control->isEnabled()) << control->objectName().toStdString();
   EXPECT_FALSE(unit(0).connectTimeout->isActive());
 }
 
@@ -127,12 +128,12 @@ TEST_P(OpenFailureTest, ReportsAtOnceAndAgainAtTheTimeOutWhenTheButtonReturns) {
   EXPECT_EQ(platform.messageBoxes().shown().size(), 2u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    PortTexts, OpenFailureTest,
-    ::testing::Values(OpenFailureCase{"Empty", "", false}, OpenFailureCase{"LowerCase", "com3", false},
-                      OpenFailureCase{"NoDigit", "Port (COMx)", false},
-                      OpenFailureCase{"Missing", "Port (COM7)", true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(PortTexts, OpenFailureTest,
+                         ::testing::Values(OpenFailureCase{"Empty", "", false},
+                                           OpenFailureCase{"LowerCase", "com3", false},
+                                           OpenFailureCase{"NoDigit", "Port (COMx)", false},
+                                           OpenFailureCase{"Missing", "Port (COM7)", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ConnectionTest, APortOpenInAnotherUnitCannotBeOpenedAgain) {
   clickConnect(0, "Port (COM4)");
@@ -190,7 +191,8 @@ TEST_F(ConnectionTest, DisconnectingResetsThePanelAndClosesThePort) {
   EXPECT_TRUE(c.Label4->text().isEmpty());
   EXPECT_TRUE(c.Label19->text().isEmpty());
   EXPECT_TRUE(c.Label12->text().isEmpty());
-  for (QWidget* control : context::operatingSet(c)) EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
+  for (QWidget* control : context::operatingSet(c))
+    EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
   for (QWidget* control : context::extendedSet(c)) {
     EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
     EXPECT_TRUE(control->isHidden()) << control->objectName().toStdString();

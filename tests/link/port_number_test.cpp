@@ -23,21 +23,16 @@ TEST_P(PortNumberTest, ReadsThePortTheTextNames) {
 
 INSTANTIATE_TEST_SUITE_P(
     ListTexts, PortNumberTest,
-    ::testing::Values(PortTextCase{"Communications Port (COM7)", 7, ""},
-                      PortTextCase{"XR21V1410 USB UART (COM12)", 12, ""},
-                      PortTextCase{"Something (COM123)", 12, ""},  // only two characters are read
-                      PortTextCase{"COM3", 3, ""},
-                      PortTextCase{"com3", 0, ""},                 // "COM" is matched in upper case only
-                      PortTextCase{"COM 5", 5, ""},                // spaces before the digits are skipped
-                      PortTextCase{"COM", 0, ""},
-                      PortTextCase{"COMx1", 0, ""},
-                      PortTextCase{"", 0, ""},
-                      PortTextCase{"ab12", 12, ""},                // without "COM": third and fourth characters
-                      PortTextCase{"ab1", 1, ""},
-                      PortTextCase{"First COM4 then COM9", 4, ""},  // the first "COM" counts
-                      PortTextCase{"/dev/pts/7", 0, "/dev/pts/7"},
-                      PortTextCase{"/dev/serial/by-id/usb-Exar_COM1-if00", 0,
-                                   "/dev/serial/by-id/usb-Exar_COM1-if00"}));
+    ::testing::Values(
+        PortTextCase{"Communications Port (COM7)", 7, ""}, PortTextCase{"XR21V1410 USB UART (COM12)", 12, ""},
+        PortTextCase{"Something (COM123)", 12, ""},                // only two characters are read
+        PortTextCase{"COM3", 3, ""}, PortTextCase{"com3", 0, ""},  // "COM" is matched in upper case only
+        PortTextCase{"COM 5", 5, ""},                              // spaces before the digits are skipped
+        PortTextCase{"COM", 0, ""}, PortTextCase{"COMx1", 0, ""}, PortTextCase{"", 0, ""},
+        PortTextCase{"ab12", 12, ""},  // without "COM": third and fourth characters
+        PortTextCase{"ab1", 1, ""}, PortTextCase{"First COM4 then COM9", 4, ""},  // the first "COM" counts
+        PortTextCase{"/dev/pts/7", 0, "/dev/pts/7"},
+        PortTextCase{"/dev/serial/by-id/usb-Exar_COM1-if00", 0, "/dev/serial/by-id/usb-Exar_COM1-if00"}));
 
 }  // namespace
 }  // namespace merovan::link

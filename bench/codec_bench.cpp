@@ -3,13 +3,13 @@
 
 #include <string>
 
-#include "protocol/command_grammar.h"
-#include "protocol/frames.h"
-#include "protocol/reply_codes.h"
+#include "codec/command_grammar.h"
+#include "codec/frames.h"
+#include "codec/reply_codes.h"
 
 namespace {
 
-using namespace merovan::protocol;
+using namespace merovan::codec;
 
 const std::string pollReplies = ":F601234#:F5+2150#:F80012345#";
 

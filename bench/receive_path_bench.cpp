@@ -6,8 +6,8 @@
 #include <QComboBox>
 
 #include "app/driver.h"
-#include "context/panel_widgets.h"
 #include "support/test_platform.h"
+#include "unit/panel_widgets.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "protocol/command_grammar.h"
+#include "codec/command_grammar.h"
 #include "reply_data.h"
 #include "settings_writes.h"
 
@@ -70,7 +70,7 @@ ControllerSettings Controller::settings() const {
 }
 
 void Controller::handleFrame(const std::string& frame) {
-  const auto command = protocol::parseCommandFrame(frame);
+  const auto command = codec::parseCommandFrame(frame);
   if (!command) return log(LogEntry::Kind::Malformed, frame);
   if (isSettingWrite(command->code)) {
     const auto updated = applySettingWrite(settings_, command->code, command->payload);

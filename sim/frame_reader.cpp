@@ -3,7 +3,7 @@
 
 #include <utility>
 
-#include "protocol/command_grammar.h"
+#include "codec/command_grammar.h"
 
 namespace merovan::sim {
 namespace {
@@ -37,7 +37,7 @@ void FrameReader::take(char c, std::vector<ReceivedPiece>& pieces) {
   if (frame_.size() == 2 && c != 'F') {
     abandonFrame();
   } else if (frame_.size() == headerLength) {
-    payloadLength_ = protocol::commandPayloadLength(c);
+    payloadLength_ = codec::commandPayloadLength(c);
     if (!payloadLength_) abandonFrame();
   } else if (payloadLength_ && frame_.size() == headerLength + *payloadLength_ + 1) {
     if (c != frameEnd) {

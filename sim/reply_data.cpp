@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "protocol/frames.h"
+#include "codec/frames.h"
 
 namespace merovan::sim {
 namespace {
@@ -15,7 +15,7 @@ constexpr std::int64_t maxFourDigits = 9'999;
 constexpr double gearRatioScale = 100'000.0;
 
 std::string digits(std::int64_t value, int width) {
-  return protocol::digitField(static_cast<std::uint64_t>(std::max<std::int64_t>(value, 0)), width);
+  return codec::digitField(static_cast<std::uint64_t>(std::max<std::int64_t>(value, 0)), width);
 }
 
 }  // namespace

@@ -17,15 +17,16 @@
 #include "app/pictures.h"
 #include "app/startup.h"
 #include "app/tab_strip.h"
-#include "app/twips_place.h"
-#include "context/colours.h"
 #include "link/connection.h"
+#include "unit/colours.h"
+#include "unit/status_text.h"
+#include "unit/twips.h"
 
 namespace merovan::app {
 
 namespace {
 
-constexpr TwipsPlace tabStripPlace{0, 0, 8895, 375};
+constexpr unit::TwipsPlace tabStripPlace{0, 0, 8895, 375};
 constexpr int backgroundPictureSide = 64;
 
 // The layout was drawn for a small, narrow system font; DejaVu Sans, which every Debian desktop has,
@@ -65,16 +66,16 @@ Driver::Driver(platform::Platform& platform) : program_(platform) {
   buildMenu();
   buildCentralArea();
   buildStatusBar();
-  for (core::UnitIndex unit : core::allUnits) attachUnitResources(unit);
-  for (core::UnitIndex unit : core::allUnits) wireUnitHandlers(program_, unit);
-  connect(program_.tabStrip, &QTabBar::currentChanged, this, [this] { tabStripClick(program_); });
+  for (unit::Unit& unit : program_.units) attachUnitResources(unit);
+  for (unit::Unit& unit : program_.units) wireUnitHandlers(unit);
+  connect(program_.shared.tabStrip, &QTabBar::currentChanged, this, [this] { tabStripClick(program_); });
   runStartup(*this, program_);
 }
 
 Driver::~Driver() {
   // The handlers work on program_, which goes before the widgets and the platform do: nothing may
   // reach them any more.
-  for (context::Unit& unit : program_.units) unit.port->setReceiveHandler({});
+  for (unit::Unit& unit : program_.units) unit.port->setReceiveHandler({});
   delete takeCentralWidget();
 }
 
@@ -91,7 +92,7 @@ void Driver::buildMenu() {
 void Driver::buildCentralArea() {
   auto* area = new QWidget(this);
   area->setObjectName(QStringLiteral("DriverArea"));
-  context::setBackColour(area, context::darkRed);
+  unit::setBackColour(area, unit::darkRed);
   setCentralWidget(area);
 
   auto* tabs = new QTabBar(area);
@@ -99,8 +100,8 @@ void Driver::buildCentralArea() {
   tabs->setExpanding(false);
   tabs->setPalette(systemColours());
   for (core::UnitIndex unit : core::allUnits) tabs->addTab(QStringLiteral("Focuser Unit %1").arg(unit + 1));
-  placeTwips(tabs, tabStripPlace);
-  program_.tabStrip = tabs;
+  unit::placeTwips(tabs, tabStripPlace);
+  program_.shared.tabStrip = tabs;
 
   // The background picture lies under the panels, at the top left of the area they cover, as the
   // design has it; it stays out of the tab row, where it would show through between the tabs.
@@ -118,20 +119,20 @@ void Driver::buildCentralArea() {
 void Driver::buildStatusBar() {
   auto* bar = new QStatusBar(this);
   bar->setObjectName(QStringLiteral("StatusBar1"));
-  auto* text = new QLabel(context::readyStatus, bar);
+  auto* text = new QLabel(unit::readyStatus, bar);
   text->setObjectName(QStringLiteral("StatusText"));
   bar->addPermanentWidget(text, 1);
   setStatusBar(bar);
-  program_.statusText = text;
+  program_.shared.statusText = text;
 }
 
-void Driver::attachUnitResources(core::UnitIndex unit) {
-  context::Unit& resources = program_.unit(unit);
-  resources.port = &program_.platform.serialPort(unit);
-  resources.readoutTimer = program_.platform.createTimer();
-  resources.pollTimer = program_.platform.createTimer();
-  resources.connectTimeout = program_.platform.createTimer();
-  resources.connectTimeout->setInterval(link::connectTimeout);
+void Driver::attachUnitResources(unit::Unit& unit) {
+  platform::Platform& platform = program_.shared.platform;
+  unit.port = &platform.serialPort(unit.index);
+  unit.readoutTimer = platform.createTimer();
+  unit.pollTimer = platform.createTimer();
+  unit.connectTimeout = platform.createTimer();
+  unit.connectTimeout->setInterval(link::connectTimeout);
 }
 
 }  // namespace merovan::app

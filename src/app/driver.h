@@ -3,7 +3,7 @@
 
 #include <QMainWindow>
 
-#include "context/program.h"
+#include "unit/program.h"
 
 namespace merovan::app {
 
@@ -14,15 +14,15 @@ class Driver : public QMainWindow {
   explicit Driver(platform::Platform& platform);
   ~Driver() override;
 
-  context::Program& program() { return program_; }
+  unit::Program& program() { return program_; }
 
  private:
   void buildMenu();
   void buildCentralArea();
   void buildStatusBar();
-  void attachUnitResources(core::UnitIndex unit);
+  void attachUnitResources(unit::Unit& unit);
 
-  context::Program program_;
+  unit::Program program_;
 };
 
 }  // namespace merovan::app

@@ -8,53 +8,47 @@
 #include "config/model_presets.h"
 #include "config/motion_profile.h"
 #include "config/temperature_samples.h"
-#include "context/panel_widgets.h"
 #include "link/connection.h"
 #include "link/schedules.h"
 #include "protocol/receive_character.h"
+#include "unit/panel_widgets.h"
 
 namespace merovan::app {
 
 namespace {
 
-void wireTimersAndPort(context::Program& program, core::UnitIndex unit) {
-  context::Unit& u = program.unit(unit);
-  u.readoutTimer->setTickHandler([&program, unit] { link::onReadoutTick(program, unit); });
-  u.pollTimer->setTickHandler([&program, unit] { link::onPollTick(program, unit); });
-  u.connectTimeout->setTickHandler([&program, unit] { link::onConnectTimeout(program, unit); });
-  u.port->setReceiveHandler(
-      [&program, unit](char received) { protocol::receiveCharacter(program, unit, received); });
+void wireTimersAndPort(unit::Unit& unit) {
+  unit.readoutTimer->setTickHandler([&unit] { link::onReadoutTick(unit); });
+  unit.pollTimer->setTickHandler([&unit] { link::onPollTick(unit); });
+  unit.connectTimeout->setTickHandler([&unit] { link::onConnectTimeout(unit); });
+  unit.port->setReceiveHandler([&unit](char received) { protocol::receiveCharacter(unit, received); });
 }
 
-void wireSettingsControls(context::Program& program, core::UnitIndex unit) {
-  const context::UnitControls& c = program.unit(unit).controls;
-  QObject::connect(c.Combo1, &QComboBox::activated,
-                   [&program, unit] { config::onModelChosen(program, unit); });
-  QObject::connect(c.VScroll1, &QScrollBar::valueChanged,
-                   [&program, unit] { config::onSampleCountChanged(program, unit); });
-  for (context::PanelTextBox* box : {c.Text3, c.Text9, c.Text10}) {
+void wireSettingsControls(unit::Unit& unit) {
+  const unit::UnitControls& c = unit.controls;
+  QObject::connect(c.Combo1, &QComboBox::activated, [&unit] { config::onModelChosen(unit); });
+  QObject::connect(c.VScroll1, &QScrollBar::valueChanged, [&unit] { config::onSampleCountChanged(unit); });
+  for (unit::PanelTextBox* box : {c.Text3, c.Text9, c.Text10}) {
     QObject::connect(box, &QLineEdit::textChanged, [box] { config::markEdited(box); });
   }
-  for (context::PanelSlider* slider : {c.Slider1, c.Slider2}) {
+  for (unit::PanelSlider* slider : {c.Slider1, c.Slider2}) {
     QObject::connect(slider, &QSlider::valueChanged,
-                     [&program, unit, slider] { config::onSliderChanged(program, unit, slider); });
-    QObject::connect(slider, &context::PanelSlider::mouseMoved,
-                     [slider] { config::showSliderReading(slider); });
+                     [&unit, slider] { config::onSliderChanged(unit, slider); });
+    QObject::connect(slider, &unit::PanelSlider::mouseMoved, [slider] { config::showSliderReading(slider); });
   }
-  for (auto signal : {&context::PanelSlider::clicked, &context::PanelSlider::mousePressed}) {
+  for (auto signal : {&unit::PanelSlider::clicked, &unit::PanelSlider::mousePressed}) {
     QObject::connect(c.Slider2, signal, [slider = c.Slider2] { config::showSliderReading(slider); });
   }
-  QObject::connect(c.Text16, &QLineEdit::textChanged,
-                   [&program, unit] { config::onDescriptionEdited(program, unit); });
+  QObject::connect(c.Text16, &QLineEdit::textChanged, [&unit] { config::onDescriptionEdited(unit); });
 }
 
 }  // namespace
 
-void wireUnitHandlers(context::Program& program, core::UnitIndex unit) {
-  wireTimersAndPort(program, unit);
-  QObject::connect(program.unit(unit).controls.Command6, &QPushButton::clicked,
-                   [&program, unit] { link::onConnectButtonClicked(program, unit); });
-  wireSettingsControls(program, unit);
+void wireUnitHandlers(unit::Unit& unit) {
+  wireTimersAndPort(unit);
+  QObject::connect(unit.controls.Command6, &QPushButton::clicked,
+                   [&unit] { link::onConnectButtonClicked(unit); });
+  wireSettingsControls(unit);
 }
 
 }  // namespace merovan::app

@@ -14,16 +14,16 @@
 
 #include "app/panel_layout.h"
 #include "app/pictures.h"
-#include "context/colours.h"
-#include "context/panel_widgets.h"
+#include "unit/colours.h"
+#include "unit/panel_widgets.h"
 
 namespace merovan::app {
 
 namespace {
 
-using context::PanelButton;
-using context::PanelSlider;
-using context::PanelTextBox;
+using unit::PanelButton;
+using unit::PanelSlider;
+using unit::PanelTextBox;
 
 constexpr std::array<const char*, 5> modelRows{"Pellan A", "Pellan B", "Pellan C", "Pellan D", "Custom"};
 constexpr int comRowCount = 30;
@@ -111,36 +111,36 @@ void configure(QProgressBar& bar, ControlKind, const QString&) {
 void applyColours(QWidget* widget, ControlColours colours) {
   switch (colours) {
     case ControlColours::DarkRedHighlightText:
-      context::setBackColour(widget, context::darkRed);
-      context::setTextColour(widget, QGuiApplication::palette().color(QPalette::HighlightedText));
+      unit::setBackColour(widget, unit::darkRed);
+      unit::setTextColour(widget, QGuiApplication::palette().color(QPalette::HighlightedText));
       break;
     case ControlColours::DarkRedWhiteText:
-      context::setBackColour(widget, context::darkRed);
-      context::setTextColour(widget, context::white);
+      unit::setBackColour(widget, unit::darkRed);
+      unit::setTextColour(widget, unit::white);
       break;
     case ControlColours::RedWhiteText:
-      context::setBackColour(widget, context::red);
-      context::setTextColour(widget, context::white);
+      unit::setBackColour(widget, unit::red);
+      unit::setTextColour(widget, unit::white);
       break;
     case ControlColours::Standard:
       return;
   }
-  context::setDisabledTextColour(widget, context::dimmedText);
+  unit::setDisabledTextColour(widget, unit::dimmedText);
 }
 
 QFrame* buildPanelFrame(QWidget* parent) {
   auto* panel = new QFrame(parent);
   panel->setObjectName(qText(panelName));
   panel->setFrameShape(QFrame::NoFrame);
-  context::setBackColour(panel, context::darkRed);
-  resizeTwips(panel, panelWidthTwips, panelHeightTwips);
+  unit::setBackColour(panel, unit::darkRed);
+  unit::resizeTwips(panel, panelWidthTwips, panelHeightTwips);
   return panel;
 }
 
 }  // namespace
 
-context::UnitControls buildUnitPanel(QWidget* parent, core::UnitIndex unit) {
-  context::UnitControls controls;
+unit::UnitControls buildUnitPanel(QWidget* parent, core::UnitIndex unit) {
+  unit::UnitControls controls;
   controls.Frame5 = buildPanelFrame(parent);
   std::map<std::string_view, QWidget*> containers{{panelName, controls.Frame5}};
 
@@ -151,7 +151,7 @@ context::UnitControls buildUnitPanel(QWidget* parent, core::UnitIndex unit) {
           auto* widget = new Widget(containers.at(row.container));
           controls.*slot = widget;
           widget->setObjectName(qText(row.name));
-          placeTwips(widget, placeForUnit(row, unit));
+          unit::placeTwips(widget, placeForUnit(row, unit));
           configure(*widget, row.kind, qText(textForUnit(row, unit)));
           applyColours(widget, row.colours);
           widget->setEnabled(row.start.enabled);

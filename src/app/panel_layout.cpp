@@ -8,7 +8,7 @@ namespace merovan::app {
 
 namespace {
 
-using C = context::UnitControls;
+using C = unit::UnitControls;
 using K = ControlKind;
 using Colours = ControlColours;
 
@@ -97,14 +97,14 @@ const std::array layout{
 
 const std::array differences{
   UnitDifference{0, "Text3", std::nullopt, "0,000"},
-  UnitDifference{0, "Label14", TwipsPlace{2160, 6480, 1815, 255}, std::nullopt},
+  UnitDifference{0, "Label14", unit::TwipsPlace{2160, 6480, 1815, 255}, std::nullopt},
   UnitDifference{1, "Text16", std::nullopt, "Focuser Unit 2"},
-  UnitDifference{1, "ComboCOM", TwipsPlace{6960, 9240, 975, 315}, std::nullopt},
-  UnitDifference{2, "Slider2", TwipsPlace{2160, 6795, 1695, 255}, std::nullopt},
+  UnitDifference{1, "ComboCOM", unit::TwipsPlace{6960, 9240, 975, 315}, std::nullopt},
+  UnitDifference{2, "Slider2", unit::TwipsPlace{2160, 6795, 1695, 255}, std::nullopt},
   UnitDifference{2, "Text16", std::nullopt, "Focuser Unit 3"},
-  UnitDifference{2, "Label12", TwipsPlace{2880, 9480, 2175, 255}, std::nullopt},
-  UnitDifference{2, "ComboComExar", TwipsPlace{3840, 8880, 3015, 315}, std::nullopt},
-  UnitDifference{2, "ComboCOM", TwipsPlace{7080, 9360, 975, 315}, std::nullopt},
+  UnitDifference{2, "Label12", unit::TwipsPlace{2880, 9480, 2175, 255}, std::nullopt},
+  UnitDifference{2, "ComboComExar", unit::TwipsPlace{3840, 8880, 3015, 315}, std::nullopt},
+  UnitDifference{2, "ComboCOM", unit::TwipsPlace{7080, 9360, 975, 315}, std::nullopt},
 };
 // clang-format on
 
@@ -121,7 +121,7 @@ std::span<const ControlRow> panelLayout() {
   return layout;
 }
 
-TwipsPlace placeForUnit(const ControlRow& row, core::UnitIndex unit) {
+unit::TwipsPlace placeForUnit(const ControlRow& row, core::UnitIndex unit) {
   const UnitDifference* difference = differenceFor(row, unit);
   return difference != nullptr && difference->place ? *difference->place : row.place;
 }

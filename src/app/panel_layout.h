@@ -6,9 +6,9 @@
 #include <string_view>
 #include <variant>
 
-#include "app/twips_place.h"
-#include "context/unit_controls.h"
 #include "core/focuser_unit.h"
+#include "unit/twips.h"
+#include "unit/unit_controls.h"
 
 namespace merovan::app {
 
@@ -40,11 +40,10 @@ enum class ControlColours {
 
 /// Where the builder stores the widget of a row in the unit's controls.
 using ControlSlot =
-    std::variant<context::PanelButton * context::UnitControls::*,
-                 context::PanelTextBox * context::UnitControls::*, QGroupBox * context::UnitControls::*,
-                 QLabel * context::UnitControls::*, QScrollBar * context::UnitControls::*,
-                 context::PanelSlider * context::UnitControls::*, QComboBox * context::UnitControls::*,
-                 QProgressBar * context::UnitControls::*>;
+    std::variant<unit::PanelButton * unit::UnitControls::*, unit::PanelTextBox * unit::UnitControls::*,
+                 QGroupBox * unit::UnitControls::*, QLabel * unit::UnitControls::*,
+                 QScrollBar * unit::UnitControls::*, unit::PanelSlider * unit::UnitControls::*,
+                 QComboBox * unit::UnitControls::*, QProgressBar * unit::UnitControls::*>;
 
 struct ControlStart {
   bool enabled = true;
@@ -58,7 +57,7 @@ struct ControlRow {
   std::string_view container;  // a frame built by an earlier row, or the panel "Frame5"
   std::string_view text;       // caption or starting text
   ControlStart start;
-  TwipsPlace place;  // inside the container
+  unit::TwipsPlace place;  // inside the container
   ControlColours colours;
 };
 
@@ -66,7 +65,7 @@ struct ControlRow {
 struct UnitDifference {
   core::UnitIndex unit;
   std::string_view name;
-  std::optional<TwipsPlace> place;
+  std::optional<unit::TwipsPlace> place;
   std::optional<std::string_view> text;
 };
 
@@ -78,7 +77,7 @@ inline constexpr double panelHeightTwips = 9855;
 std::span<const ControlRow> panelLayout();
 
 /// The row's place and text for one unit, differences applied.
-TwipsPlace placeForUnit(const ControlRow& row, core::UnitIndex unit);
+unit::TwipsPlace placeForUnit(const ControlRow& row, core::UnitIndex unit);
 std::string_view textForUnit(const ControlRow& row, core::UnitIndex unit);
 
 }  // namespace merovan::app

@@ -8,7 +8,7 @@
 #include <QRadialGradient>
 #include <array>
 
-#include "context/colours.h"
+#include "unit/colours.h"
 
 namespace merovan::app {
 
@@ -50,7 +50,7 @@ void drawEmblem(QPainter& painter) {
   const QPointF centre(50, 50);
   QRadialGradient field(centre, 70);
   field.setColorAt(0, QColor(176, 24, 24));
-  field.setColorAt(1, context::darkRed);
+  field.setColorAt(1, unit::darkRed);
   painter.setPen(Qt::NoPen);
   painter.setBrush(field);
   painter.drawRoundedRect(QRectF(2, 2, 96, 96), 18, 18);

@@ -7,12 +7,13 @@
 #include <optional>
 #include <string>
 
-#include "app/twips_place.h"
 #include "build_settings.h"
-#include "context/panel_widgets.h"
-#include "context/program.h"
-#include "context/twips.h"
 #include "core/number_rules.h"
+#include "platform/port_naming.h"
+#include "unit/panel_widgets.h"
+#include "unit/program.h"
+#include "unit/trace.h"
+#include "unit/twips.h"
 
 namespace merovan::app {
 
@@ -29,28 +30,28 @@ void appendPortRow(QComboBox* list, const QString& name) {
   list->setEditText(editText);
 }
 
-void listSerialPorts(context::Program& program) {
-  for (const std::optional<std::string>& device : program.platform.deviceInventory().deviceNames()) {
+void listSerialPorts(unit::Program& program) {
+  for (const std::optional<std::string>& device : program.shared.platform.deviceInventory().deviceNames()) {
     if (!device || device->find("COM") == std::string::npos) continue;
     const QString name = QString::fromStdString(*device);
-    for (context::Unit& unit : program.units) appendPortRow(unit.controls.ComboComExar, name);
-    if (device->find("XR21V1410") == std::string::npos) continue;
-    for (context::Unit& unit : program.units) unit.controls.ComboComExar->setEditText(name);
+    for (unit::Unit& unit : program.units) appendPortRow(unit.controls.ComboComExar, name);
+    if (device->find(platform::recognisedAdapterChip) == std::string::npos) continue;
+    for (unit::Unit& unit : program.units) unit.controls.ComboComExar->setEditText(name);
   }
 }
 
-void layOutWindow(QMainWindow& window, context::Program& program) {
-  resizeTwips(&window, windowWidthTwips, windowHeightTwips);
-  for (context::Unit& unit : program.units) {
-    context::setHeightTwips(unit.controls.Frame2, context::settingsFrameShortHeight);
+void layOutWindow(QMainWindow& window, unit::Program& program) {
+  unit::resizeTwips(&window, windowWidthTwips, windowHeightTwips);
+  for (unit::Unit& unit : program.units) {
+    unit::setHeightTwips(unit.controls.Frame2, unit::settingsFrameShortHeight);
   }
-  for (context::Unit& unit : program.units) {
-    context::moveTwips(unit.controls.Frame5, context::panelLeft, context::panelTop);
+  for (unit::Unit& unit : program.units) {
+    unit::moveTwips(unit.controls.Frame5, unit::panelLeft, unit::panelTop);
   }
 }
 
-void clearUnitFlags(context::Program& program) {
-  for (context::Unit& unit : program.units) {
+void clearUnitFlags(unit::Program& program) {
+  for (unit::Unit& unit : program.units) {
     unit.record.paramsModified = core::Flag::False;
     unit.record.modelClickEnabled = core::Flag::False;
     unit.record.jogActive = core::Flag::False;
@@ -64,35 +65,36 @@ QString versionedCaption() {
       .arg(build::versionRevision);
 }
 
-void findDecimalSeparator(context::Program& program) {
-  const char separator = core::findDecimalSeparator(program.platform.systemDecimalSeparator());
-  program.values.decimalComma = core::toFlag(separator == ',');
-  program.values.decimalSeparator = separator;
-  if (program.tracing()) writeTraceLine(program, separator == ',' ? "Format ','" : "Format '.'");
+void findDecimalSeparator(unit::Program& program) {
+  const char separator = core::findDecimalSeparator(program.shared.platform.systemDecimalSeparator());
+  program.shared.values.decimalComma = core::toFlag(separator == ',');
+  program.shared.values.decimalSeparator = separator;
+  if (program.shared.tracing())
+    unit::writeTraceLine(program.shared, separator == ',' ? "Format ','" : "Format '.'");
 }
 
 // The design texts are written with a comma; a point system gets them with a point.
-void adaptNumberBoxes(context::Program& program) {
-  if (core::isSet(program.values.decimalComma)) return;
-  for (context::Unit& unit : program.units) unit.controls.Text3->setText(QStringLiteral("0.000"));
-  for (context::PanelTextBox* context::UnitControls::*box :
-       {&context::UnitControls::Text12, &context::UnitControls::Text14, &context::UnitControls::Text15}) {
-    for (context::Unit& unit : program.units) (unit.controls.*box)->setText(QStringLiteral("000.00"));
+void adaptNumberBoxes(unit::Program& program) {
+  if (core::isSet(program.shared.values.decimalComma)) return;
+  for (unit::Unit& unit : program.units) unit.controls.Text3->setText(QStringLiteral("0.000"));
+  for (unit::PanelTextBox* unit::UnitControls::*box :
+       {&unit::UnitControls::Text12, &unit::UnitControls::Text14, &unit::UnitControls::Text15}) {
+    for (unit::Unit& unit : program.units) (unit.controls.*box)->setText(QStringLiteral("000.00"));
   }
-  for (context::Unit& unit : program.units) unit.controls.Text9->setText(QStringLiteral("0.00000"));
+  for (unit::Unit& unit : program.units) unit.controls.Text9->setText(QStringLiteral("0.00000"));
 }
 
 }  // namespace
 
-void runStartup(QMainWindow& window, context::Program& program) {
+void runStartup(QMainWindow& window, unit::Program& program) {
   listSerialPorts(program);
   layOutWindow(window, program);
-  program.values.traceEnabled = core::toFlag(program.platform.traceRequested());
+  program.shared.values.traceEnabled = core::toFlag(program.shared.platform.traceRequested());
   clearUnitFlags(program);
   window.setWindowTitle(versionedCaption());
-  if (program.tracing()) {
+  if (program.shared.tracing()) {
     window.setWindowTitle(window.windowTitle() + QStringLiteral(" - Debugger"));
-    program.platform.programFiles().openTrace(traceFileName);
+    program.shared.platform.programFiles().openTrace(traceFileName);
   }
   findDecimalSeparator(program);
   adaptNumberBoxes(program);

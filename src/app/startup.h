@@ -3,7 +3,7 @@
 
 class QMainWindow;
 
-namespace merovan::context {
+namespace merovan::unit {
 struct Program;
 }
 
@@ -14,6 +14,6 @@ inline constexpr const char* traceFileName = "LogFile.ini";
 /// Fills the port lists from the device inventory, lays out the window and its panels, clears the unit
 /// flags, writes the versioned caption, opens the trace when tracing, finds the decimal separator and
 /// adapts the number boxes to it. Opens no port and sends nothing.
-void runStartup(QMainWindow& window, context::Program& program);
+void runStartup(QMainWindow& window, unit::Program& program);
 
 }  // namespace merovan::app

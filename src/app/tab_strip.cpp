@@ -4,13 +4,13 @@
 #include <QFrame>
 #include <QTabBar>
 
-#include "context/program.h"
+#include "unit/program.h"
 
 namespace merovan::app {
 
-void tabStripClick(context::Program& program) {
-  for (context::Unit& unit : program.units) unit.controls.Frame5->hide();
-  program.unit(program.tabStrip->currentIndex()).controls.Frame5->show();
+void tabStripClick(unit::Program& program) {
+  for (unit::Unit& unit : program.units) unit.controls.Frame5->hide();
+  program.unit(program.shared.tabStrip->currentIndex()).controls.Frame5->show();
 }
 
 }  // namespace merovan::app

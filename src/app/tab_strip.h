@@ -1,7 +1,7 @@
 // The tab strip's click: the selected tab's unit panel is the one shown.
 #pragma once
 
-namespace merovan::context {
+namespace merovan::unit {
 struct Program;
 }
 
@@ -9,6 +9,6 @@ namespace merovan::app {
 
 /// Hides the panels of all three units, then shows the panel of the unit whose tab is selected
 /// (tab k shows unit k - 1).
-void tabStripClick(context::Program& program);
+void tabStripClick(unit::Program& program);
 
 }  // namespace merovan::app

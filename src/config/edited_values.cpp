@@ -1,12 +1,12 @@
 // Marking a value as edited and not yet read back.
 #include "config/edited_values.h"
 
-#include "context/colours.h"
+#include "unit/colours.h"
 
 namespace merovan::config {
 
 void markEdited(QWidget* box) {
-  context::setTextColour(box, context::black);
+  unit::setTextColour(box, unit::black);
 }
 
 }  // namespace merovan::config

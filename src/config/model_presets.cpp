@@ -4,9 +4,10 @@
 #include <QComboBox>
 #include <array>
 
-#include "context/colours.h"
-#include "context/control_sets.h"
-#include "context/panel_widgets.h"
+#include "unit/colours.h"
+#include "unit/control_sets.h"
+#include "unit/panel_widgets.h"
+#include "unit/trace.h"
 
 namespace merovan::config {
 
@@ -18,16 +19,16 @@ constexpr std::array<const char*, 5> presetMaxTrip{"030", "030", "080", "115", "
 
 }  // namespace
 
-void onModelChosen(context::Program& program, core::UnitIndex unit) {
-  context::Unit& u = program.unit(unit);
-  if (!u.port->isOpen() || !core::isSet(u.record.modelClickEnabled)) return;
-  const int row = u.controls.Combo1->currentIndex();
+void onModelChosen(unit::Unit& unit) {
+  if (!unit.port->isOpen() || !core::isSet(unit.record.modelClickEnabled)) return;
+  const unit::UnitControls& c = unit.controls;
+  const int row = c.Combo1->currentIndex();
   if (row < 0 || row > customRow) return;
-  u.controls.Text3->setEnabled(true);
-  context::setTextColour(u.controls.Combo1, context::black);
-  u.controls.Text10->setText(presetMaxTrip[static_cast<std::size_t>(row)]);
-  context::setEnabled(context::customModelSet(u.controls), row == customRow);
-  if (program.tracing()) context::writeTraceLine(program, u.record.rxBuffer);
+  c.Text3->setEnabled(true);
+  unit::setTextColour(c.Combo1, unit::black);
+  c.Text10->setText(presetMaxTrip[static_cast<std::size_t>(row)]);
+  unit::setEnabled(unit::customModelSet(c), row == customRow);
+  if (unit.tracing()) unit::writeTraceLine(unit.shared, unit.record.rxBuffer);
 }
 
 }  // namespace merovan::config

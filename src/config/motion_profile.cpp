@@ -5,8 +5,8 @@
 #include <QTabBar>
 
 #include "config/edited_values.h"
-#include "context/panel_widgets.h"
-#include "context/unit_timers.h"
+#include "unit/panel_widgets.h"
+#include "unit/unit_timers.h"
 
 namespace merovan::config {
 
@@ -14,15 +14,15 @@ void showSliderReading(QSlider* slider) {
   slider->setToolTip(QString::number(slider->maximum() - slider->value()));
 }
 
-void onSliderChanged(context::Program& program, core::UnitIndex unit, QSlider* slider) {
-  context::rearmTimers(program, unit);
+void onSliderChanged(unit::Unit& unit, QSlider* slider) {
+  unit::rearmTimers(unit);
   showSliderReading(slider);
 }
 
-void onDescriptionEdited(context::Program& program, core::UnitIndex unit) {
-  const context::UnitControls& c = program.unit(unit).controls;
+void onDescriptionEdited(unit::Unit& unit) {
+  const unit::UnitControls& c = unit.controls;
   markEdited(c.Text16);
-  program.tabStrip->setTabText(unit, c.Text16->text());
+  unit.shared.tabStrip->setTabText(unit.index, c.Text16->text());
 }
 
 }  // namespace merovan::config

@@ -1,7 +1,7 @@
 // Slew rate and acceleration ramp sliders, and the description that names the unit's tab.
 #pragma once
 
-#include "context/program.h"
+#include "unit/unit.h"
 
 class QSlider;
 
@@ -10,8 +10,8 @@ namespace merovan::config {
 /// Tool tip: the slider's maximum less its value, so the left end reads highest.
 void showSliderReading(QSlider* slider);
 /// A slider's value changed: the unit's next poll waits a full interval, and the tool tip follows.
-void onSliderChanged(context::Program& program, core::UnitIndex unit, QSlider* slider);
+void onSliderChanged(unit::Unit& unit, QSlider* slider);
 /// The description box's text changed, typed or set by a reply.
-void onDescriptionEdited(context::Program& program, core::UnitIndex unit);
+void onDescriptionEdited(unit::Unit& unit);
 
 }  // namespace merovan::config

@@ -4,7 +4,7 @@
 #include <QScrollBar>
 
 #include "config/edited_values.h"
-#include "context/panel_widgets.h"
+#include "unit/panel_widgets.h"
 
 namespace merovan::config {
 
@@ -12,8 +12,8 @@ QString sampleCountText(int setting) {
   return QString::number(16 << setting);
 }
 
-void onSampleCountChanged(context::Program& program, core::UnitIndex unit) {
-  const context::UnitControls& c = program.unit(unit).controls;
+void onSampleCountChanged(unit::Unit& unit) {
+  const unit::UnitControls& c = unit.controls;
   markEdited(c.Text17);
   c.Text17->setText(sampleCountText(c.VScroll1->value()));
 }

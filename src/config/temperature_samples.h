@@ -3,7 +3,7 @@
 
 #include <QString>
 
-#include "context/program.h"
+#include "unit/unit.h"
 
 namespace merovan::config {
 
@@ -11,6 +11,6 @@ namespace merovan::config {
 QString sampleCountText(int setting);
 
 /// The selector's value changed, by the user or by a reply.
-void onSampleCountChanged(context::Program& program, core::UnitIndex unit);
+void onSampleCountChanged(unit::Unit& unit);
 
 }  // namespace merovan::config

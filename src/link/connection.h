@@ -2,8 +2,9 @@
 #pragma once
 
 #include <chrono>
+#include <string>
 
-#include "context/program.h"
+#include "unit/unit.h"
 
 namespace merovan::link {
 
@@ -15,11 +16,11 @@ inline constexpr std::chrono::milliseconds saveCommandPause{1000};
 inline constexpr const char* selectAnotherPortMessage = "Please select another Virtual COM Port";
 
 /// The connect button: exactly "Connect" connects, any other caption disconnects.
-void onConnectButtonClicked(context::Program& program, core::UnitIndex unit);
+void onConnectButtonClicked(unit::Unit& unit);
 /// The connect time-out ran out: nothing answered on the port.
-void onConnectTimeout(context::Program& program, core::UnitIndex unit);
+void onConnectTimeout(unit::Unit& unit);
 
 /// The question asked before a unit's modified settings are saved in its controller.
-std::string saveQuestion(context::Program& program, core::UnitIndex unit);
+std::string saveQuestion(const unit::Unit& unit);
 
 }  // namespace merovan::link

@@ -3,15 +3,15 @@
 
 #include <chrono>
 
-#include "context/program.h"
+#include "unit/unit.h"
 
 namespace merovan::link {
 
 /// Each tick pauses this long after its request, so that coinciding ticks keep their frames apart.
 inline constexpr std::chrono::milliseconds requestPause{50};
 
-void onReadoutTick(context::Program& program, core::UnitIndex unit);
+void onReadoutTick(unit::Unit& unit);
 /// Does nothing while a jog is under way, so the cycle resumes where it was.
-void onPollTick(context::Program& program, core::UnitIndex unit);
+void onPollTick(unit::Unit& unit);
 
 }  // namespace merovan::link

@@ -7,8 +7,11 @@
 
 namespace merovan::platform {
 
+/// The adapter's chip: a port whose name holds it is preselected in the port lists.
+inline constexpr std::string_view recognisedAdapterChip = "XR21V1410";
 /// Described so that the port lists recognise and preselect it.
 inline constexpr std::string_view recognisedAdapterDescription = "XR21V1410 USB UART";
+static_assert(recognisedAdapterDescription.starts_with(recognisedAdapterChip));
 
 /// /dev/ttyS0..31 are COM1..COM32, /dev/ttyUSB0..31 COM33..COM64, /dev/ttyACM0..31 COM65..COM96.
 /// Any other path has no COM number.

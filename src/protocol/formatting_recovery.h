@@ -3,7 +3,7 @@
 
 #include <chrono>
 
-#include "context/program.h"
+#include "unit/unit.h"
 
 namespace merovan::protocol {
 
@@ -13,6 +13,6 @@ inline constexpr const char* recoveryDoneMessage = "Vantorix data settings succe
 
 /// Blocks for 8 s in all. A frame that cannot be written (the port has gone) ends the recovery there,
 /// without the success message and with the unit's timers left stopped.
-void runFormattingRecovery(context::Program& program, core::UnitIndex unit);
+void runFormattingRecovery(unit::Unit& unit);
 
 }  // namespace merovan::protocol

@@ -4,37 +4,40 @@
 #include <QGroupBox>
 #include <QLabel>
 
-#include "context/control_sets.h"
-#include "context/twips.h"
 #include "protocol/reply_fields.h"
+#include "unit/control_sets.h"
+#include "unit/twips.h"
 
 namespace merovan::protocol {
 
 namespace {
 
-QString versionText(context::Program& program, core::UnitIndex unit, const QString& prefix) {
-  return prefix + replyText(program, unit, 3, 5) + QStringLiteral(" Date: ") +
-         replyText(program, unit, 6, 7) + QStringLiteral(".") + replyText(program, unit, 8, 9);
+namespace fields = codec::fields;
+
+QString versionText(const unit::Unit& unit, const QString& prefix) {
+  return prefix + replyText(unit, fields::versionNumber) + QStringLiteral(" Date: ") +
+         replyText(unit, fields::versionDateFirst) + QStringLiteral(".") +
+         replyText(unit, fields::versionDateSecond);
 }
 
 }  // namespace
 
-void handleHardwareVersionReply(context::Program& program, core::UnitIndex unit) {
-  program.unit(unit).controls.Label4->setText(versionText(program, unit, QStringLiteral("HW Version: ")));
+void handleHardwareVersionReply(unit::Unit& unit) {
+  unit.controls.Label4->setText(versionText(unit, QStringLiteral("HW Version: ")));
 }
 
-void handleFirmwareVersionReply(context::Program& program, core::UnitIndex unit) {
-  program.unit(unit).controls.Label19->setText(versionText(program, unit, QStringLiteral("FW Version: ")));
+void handleFirmwareVersionReply(unit::Unit& unit) {
+  unit.controls.Label19->setText(versionText(unit, QStringLiteral("FW Version: ")));
 }
 
-void handleIdentityReply(context::Program& program, core::UnitIndex unit) {
-  const context::UnitControls& c = program.unit(unit).controls;
-  c.Label12->setText(QStringLiteral("ID CODE: ") + replyText(program, unit, 3, 14));
-  context::setEnabled(context::extendedSet(c), true);
-  context::setVisible(context::extendedSet(c), true);
-  context::setHeightTwips(c.Frame2, context::settingsFrameFullHeight);
+void handleIdentityReply(unit::Unit& unit) {
+  const unit::UnitControls& c = unit.controls;
+  c.Label12->setText(QStringLiteral("ID CODE: ") + replyText(unit, codec::identityReply.data()));
+  unit::setEnabled(unit::extendedSet(c), true);
+  unit::setVisible(unit::extendedSet(c), true);
+  unit::setHeightTwips(c.Frame2, unit::settingsFrameFullHeight);
   // The identity code is for service work: shown only while tracing.
-  if (program.tracing()) c.Label12->setVisible(true);
+  if (unit.tracing()) c.Label12->setVisible(true);
 }
 
 }  // namespace merovan::protocol

@@ -1,56 +1,68 @@
-// Reply assembly on the unit's buffer, dispatch by code, and the guard that leads to the recovery.
+// Reply assembly on the unit's buffer, dispatch through the reply table, and the guard that leads to the
+// recovery.
 #include "protocol/receive_character.h"
 
-#include <map>
-#include <string_view>
-
+#include "codec/reply_assembly.h"
+#include "codec/reply_table.h"
 #include "core/trace.h"
 #include "protocol/formatting_recovery.h"
 #include "protocol/identity_replies.h"
-#include "protocol/reply_codes.h"
 #include "protocol/reply_fields.h"
 #include "protocol/setting_replies.h"
 #include "protocol/status_replies.h"
+#include "unit/trace.h"
 
 namespace merovan::protocol {
 
 namespace {
 
-using ReplyHandler = void (*)(context::Program&, core::UnitIndex);
+using ReplyHandler = void (*)(unit::Unit&);
 
-ReplyHandler handlerFor(std::string_view code) {
-  static const std::map<std::string_view, ReplyHandler> handlers{
-      {"F6", handlePositionReply},    {"F5", handleTemperatureReply},     {"F8", handleStepCountReply},
-      {"F4", handleMaxTravelReply},   {"FE", handleGearRatioReply},       {"F7", handleTempCompReply},
-      {"FG", handleSlewRateReply},    {"FH", handleAccelRampReply},       {"FL", handleTempSamplesReply},
-      {"FM", handleDescriptionReply}, {"FV", handleHardwareVersionReply}, {"FN", handleFirmwareVersionReply},
-      {"FI", handleIdentityReply}};
-  return handlers.at(code);
+constexpr codec::ReplyTable<ReplyHandler> replyTable = codec::makeReplyTable<ReplyHandler>({
+    .position = handlePositionReply,
+    .temperature = handleTemperatureReply,
+    .stepCount = handleStepCountReply,
+    .maxTravel = handleMaxTravelReply,
+    .gearRatio = handleGearRatioReply,
+    .tempComp = handleTempCompReply,
+    .slewRate = handleSlewRateReply,
+    .accelRamp = handleAccelRampReply,
+    .tempSamples = handleTempSamplesReply,
+    .description = handleDescriptionReply,
+    .hardwareVersion = handleHardwareVersionReply,
+    .firmwareVersion = handleFirmwareVersionReply,
+    .identity = handleIdentityReply,
+});
+static_assert(codec::isCompleteTable(replyTable), "every reply code needs its own handler");
+
+void traceRecognised(unit::Unit& unit, const codec::ReplyForm& form) {
+  if (!unit.tracing() || !form.tracedAsRecognised) return;
+  unit::writeTraceLine(unit.shared, core::replyRecognisedTraceText(unit.record.rxBuffer, form.code,
+                                                                   unit::traceTimestampNow(unit.shared)));
 }
 
-void handleByte(context::Program& program, core::UnitIndex unit, char received) {
-  context::Unit& u = program.unit(unit);
-  if (program.tracing()) {
-    context::writeTraceLine(program, core::characterTraceText(received, context::traceTimestampNow(program)));
+void handleByte(unit::Unit& unit, char received) {
+  if (unit.tracing()) {
+    unit::writeTraceLine(unit.shared,
+                         core::characterTraceText(received, unit::traceTimestampNow(unit.shared)));
   }
-  const AssemblyStep step = assembleReplyByte(u.record.rxBuffer, received);
-  if (step.frameStarted) u.connectTimeout->stop();
-  if (!step.completed) return;
-  if (program.tracing() && step.completed->tracedAsRecognised) {
-    context::writeTraceLine(program, core::replyRecognisedTraceText(u.record.rxBuffer, step.completed->code,
-                                                                    context::traceTimestampNow(program)));
-  }
-  handlerFor(step.completed->code)(program, unit);
-  if (step.completed->emptiesBufferAfter) u.record.rxBuffer.clear();
+  const codec::ByteEffect effect = codec::assembleReplyByte(unit.record.rxBuffer, received);
+  if (effect == codec::ByteEffect::FrameStarted) unit.connectTimeout->stop();
+  if (effect != codec::ByteEffect::FrameEnded) return;
+  const auto* row = codec::findReplyRow(replyTable, unit.record.rxBuffer);
+  if (!row) return;
+  traceRecognised(unit, row->form);
+  row->handler(unit);
+  if (row->form.emptiesBufferAfter) unit.record.rxBuffer.clear();
 }
 
 }  // namespace
 
-void receiveCharacter(context::Program& program, core::UnitIndex unit, char received) {
+void receiveCharacter(unit::Unit& unit, char received) {
   try {
-    handleByte(program, unit, received);
+    handleByte(unit, received);
   } catch (const ReplyFailure&) {
-    runFormattingRecovery(program, unit);
+    runFormattingRecovery(unit);
   }
 }
 

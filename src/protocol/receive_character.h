@@ -1,12 +1,12 @@
 // The only entry for what a controller sends: one received byte of one unit at a time.
 #pragma once
 
-#include "context/program.h"
+#include "unit/unit.h"
 
 namespace merovan::protocol {
 
 /// Assembles the byte into the unit's buffer and, on a complete reply of a handled code, runs its
 /// handler. Any failure while the byte is handled runs the formatting recovery for the unit.
-void receiveCharacter(context::Program& program, core::UnitIndex unit, char received);
+void receiveCharacter(unit::Unit& unit, char received);
 
 }  // namespace merovan::protocol

@@ -1,44 +1,45 @@
 // Field reading shared by the reply handlers.
 #include "protocol/reply_fields.h"
 
+#include "codec/reply_assembly.h"
 #include "core/number_rules.h"
-#include "protocol/reply_codes.h"
+#include "unit/line_bytes.h"
+#include "unit/trace.h"
 
 namespace merovan::protocol {
 
-std::string replyBytes(context::Program& program, core::UnitIndex unit, std::size_t from, std::size_t to) {
-  return replyField(program.unit(unit).record.rxBuffer, from, to);
+std::string replyBytes(const unit::Unit& unit, codec::ReplyField field) {
+  return codec::replyField(unit.record.rxBuffer, field);
 }
 
-QString replyText(context::Program& program, core::UnitIndex unit, std::size_t from, std::size_t to) {
-  return context::fromLineBytes(replyBytes(program, unit, from, to));
+QString replyText(const unit::Unit& unit, codec::ReplyField field) {
+  return unit::fromLineBytes(replyBytes(unit, field));
 }
 
-double replyNumber(context::Program& program, core::UnitIndex unit, std::size_t from, std::size_t to) {
-  const std::string field = replyBytes(program, unit, from, to);
-  const std::optional<double> number = core::parseNumber(field, program.values.decimalSeparator);
-  if (!number) throw ReplyFailure("reply field is not a number: " + field);
+double replyNumber(const unit::Unit& unit, codec::ReplyField field) {
+  const std::optional<double> number =
+      codec::replyNumber(unit.record.rxBuffer, field, unit.shared.values.decimalSeparator);
+  if (!number) throw ReplyFailure("reply field is not a number: " + replyBytes(unit, field));
   return *number;
 }
 
-int replyWholeNumberIn(context::Program& program, core::UnitIndex unit, std::size_t from, std::size_t to,
-                       int lowest, int highest) {
-  const double whole = core::roundHalfEven(replyNumber(program, unit, from, to));
-  if (!(whole >= lowest && whole <= highest)) throw ReplyFailure("reply value out of range");
-  return static_cast<int>(whole);
+int replyWholeNumberIn(const unit::Unit& unit, codec::ReplyField field, int lowest, int highest) {
+  const std::optional<int> whole = codec::replyWholeNumberIn(
+      unit.record.rxBuffer, field, unit.shared.values.decimalSeparator, lowest, highest);
+  if (!whole) throw ReplyFailure("reply field is not a whole number in range: " + replyBytes(unit, field));
+  return *whole;
 }
 
-QString numberText(context::Program& program, double value) {
-  return QString::fromStdString(core::formatNumber(value, program.values.decimalSeparator));
+QString numberText(const unit::Shared& shared, double value) {
+  return QString::fromStdString(core::formatNumber(value, shared.values.decimalSeparator));
 }
 
-void traceShownText(context::Program& program, const QString& text) {
-  if (program.tracing()) context::traceValue(program, context::toLineBytes(text));
+void traceShownText(unit::Shared& shared, const QString& text) {
+  if (shared.tracing()) unit::traceValue(shared, unit::toLineBytes(text));
 }
 
-void traceNumber(context::Program& program, double value) {
-  if (program.tracing())
-    context::traceValue(program, core::formatNumber(value, program.values.decimalSeparator));
+void traceNumber(unit::Shared& shared, double value) {
+  if (shared.tracing()) unit::traceValue(shared, core::formatNumber(value, shared.values.decimalSeparator));
 }
 
 }  // namespace merovan::protocol

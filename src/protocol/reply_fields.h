@@ -2,11 +2,11 @@
 #pragma once
 
 #include <QString>
-#include <cstddef>
 #include <stdexcept>
 #include <string>
 
-#include "context/program.h"
+#include "codec/reply_forms.h"
+#include "unit/unit.h"
 
 namespace merovan::protocol {
 
@@ -17,25 +17,24 @@ class ReplyFailure : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-/// Positions `from` to `to` of the unit's buffer (from 1), as received bytes.
-std::string replyBytes(context::Program& program, core::UnitIndex unit, std::size_t from, std::size_t to);
+/// The field of the unit's buffer as received bytes.
+std::string replyBytes(const unit::Unit& unit, codec::ReplyField field);
 /// The same positions as text for a control.
-QString replyText(context::Program& program, core::UnitIndex unit, std::size_t from, std::size_t to);
+QString replyText(const unit::Unit& unit, codec::ReplyField field);
 
-/// The positions read as a number by the system number rules; throws ReplyFailure when they are not one.
-double replyNumber(context::Program& program, core::UnitIndex unit, std::size_t from, std::size_t to);
+/// The field read as a number by the system number rules; throws ReplyFailure when it is not one.
+double replyNumber(const unit::Unit& unit, codec::ReplyField field);
 
-/// The nearest whole number of the positions (a half to the even neighbour), which must lie within
+/// The nearest whole number of the field (a half to the even neighbour), which must lie within
 /// [lowest, highest]; throws ReplyFailure otherwise.
-int replyWholeNumberIn(context::Program& program, core::UnitIndex unit, std::size_t from, std::size_t to,
-                       int lowest, int highest);
+int replyWholeNumberIn(const unit::Unit& unit, codec::ReplyField field, int lowest, int highest);
 
 /// A number written by the system number rules, as text for a control.
-QString numberText(context::Program& program, double value);
+QString numberText(const unit::Shared& shared, double value);
 
 /// Value trace lines, written only while tracing: a text as shown in a control, and a number written by
 /// the system number rules.
-void traceShownText(context::Program& program, const QString& text);
-void traceNumber(context::Program& program, double value);
+void traceShownText(unit::Shared& shared, const QString& text);
+void traceNumber(unit::Shared& shared, double value);
 
 }  // namespace merovan::protocol

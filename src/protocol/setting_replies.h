@@ -1,17 +1,17 @@
 // Handlers of the replies that report a controller's stored settings.
 #pragma once
 
-#include "context/program.h"
+#include "unit/unit.h"
 
 namespace merovan::protocol {
 
-void handleMaxTravelReply(context::Program& program, core::UnitIndex unit);    // "F4"
-void handleGearRatioReply(context::Program& program, core::UnitIndex unit);    // "FE"
-void handleTempCompReply(context::Program& program, core::UnitIndex unit);     // "F7"
-void handleSlewRateReply(context::Program& program, core::UnitIndex unit);     // "FG"
-void handleAccelRampReply(context::Program& program, core::UnitIndex unit);    // "FH"
-void handleTempSamplesReply(context::Program& program, core::UnitIndex unit);  // "FL"
-void handleDescriptionReply(context::Program& program, core::UnitIndex unit);  // "FM"
+void handleMaxTravelReply(unit::Unit& unit);    // "F4"
+void handleGearRatioReply(unit::Unit& unit);    // "FE"
+void handleTempCompReply(unit::Unit& unit);     // "F7"
+void handleSlewRateReply(unit::Unit& unit);     // "FG"
+void handleAccelRampReply(unit::Unit& unit);    // "FH"
+void handleTempSamplesReply(unit::Unit& unit);  // "FL"
+void handleDescriptionReply(unit::Unit& unit);  // "FM"
 
 /// Ranges the panel's controls accept.
 inline constexpr int slewRateLowest = 350;

@@ -10,10 +10,10 @@
 #include <sstream>
 
 #include "app/driver.h"
-#include "context/panel_widgets.h"
+#include "codec/command_grammar.h"
 #include "platform/qt/qt_platform.h"
-#include "protocol/command_grammar.h"
 #include "sim_process.h"
+#include "unit/panel_widgets.h"
 
 namespace merovan {
 namespace {
@@ -85,7 +85,7 @@ class SimulatorRoadTest : public ::testing::Test {
     controls().ComboComExar->setEditText(QString::fromStdString(device));
     QTest::mouseClick(controls().Command6, Qt::LeftButton);
   }
-  const context::UnitControls& controls() { return driver.program().unit(0).controls; }
+  const unit::UnitControls& controls() { return driver.program().unit(0).controls; }
 
   TempRuntimeFolder runtime;
   RoadPlatform platform;
@@ -101,7 +101,8 @@ TEST_F(SimulatorRoadTest, ConnectsPollsAndDisconnects) {
   QTRY_COMPARE_WITH_TIMEOUT(controls().Command6->text(), QStringLiteral("Disconnect"), generousWaitMs);
   EXPECT_TRUE(controls().Label4->text().startsWith("HW Version: "));
   EXPECT_TRUE(controls().Label19->text().startsWith("FW Version: "));
-  EXPECT_EQ(driver.program().tabStrip->tabText(0), "Simulator      ");  // the description, 15 characters
+  EXPECT_EQ(driver.program().shared.tabStrip->tabText(0),
+            "Simulator      ");  // the description, 15 characters
   EXPECT_TRUE(controls().Command7->isEnabled());
 
   // Polls go on after the read-out: wait for the step count, the third request of the cycle.
@@ -120,7 +121,7 @@ TEST_F(SimulatorRoadTest, ConnectsPollsAndDisconnects) {
   EXPECT_EQ(frames[0], ":FVERSIO#");
   EXPECT_EQ(frames[1], ":FIDCODE#");
   EXPECT_EQ(frames[2], ":FHSPMIN#");
-  for (const std::string& frame : frames) EXPECT_TRUE(protocol::parseCommandFrame(frame)) << frame;
+  for (const std::string& frame : frames) EXPECT_TRUE(codec::parseCommandFrame(frame)) << frame;
 }
 
 TEST_F(SimulatorRoadTest, ALineThatGoesAwayLeavesTheProgramRunning) {

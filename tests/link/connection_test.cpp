@@ -6,9 +6,9 @@
 #include <QLabel>
 #include <QTabBar>
 
-#include "context/colours.h"
-#include "context/control_sets.h"
-#include "context/panel_widgets.h"
+#include "unit/colours.h"
+#include "unit/control_sets.h"
+#include "unit/panel_widgets.h"
 #include "unit_fixture/driver_test.h"
 
 namespace merovan::testing {
@@ -50,18 +50,18 @@ TEST_F(ConnectionTest, ShowsConnectingUntilTheMaximumTravelArrivesThenConnected)
   clickConnect(0);
   EXPECT_FALSE(controls(0).Command6->isEnabled());
   EXPECT_EQ(controls(0).Command6->text(), "Connect");
-  EXPECT_FALSE(program().tabStrip->isEnabled());
-  EXPECT_EQ(program().statusText->text(), "Loading...");
+  EXPECT_FALSE(program().shared.tabStrip->isEnabled());
+  EXPECT_EQ(program().shared.statusText->text(), "Loading...");
   EXPECT_TRUE(port(0).isOpen());
   EXPECT_EQ(unit(0).record.modelClickEnabled, core::Flag::True);
 
   reply(0, completeReadoutReplies());
   EXPECT_TRUE(controls(0).Command6->isEnabled());
   EXPECT_EQ(controls(0).Command6->text(), "Disconnect");
-  EXPECT_EQ(context::backColour(controls(0).Command6), context::darkRed);
-  EXPECT_TRUE(program().tabStrip->isEnabled());
-  EXPECT_EQ(program().statusText->text(), "Ready");
-  for (QWidget* control : context::operatingSet(controls(0)))
+  EXPECT_EQ(unit::backColour(controls(0).Command6), unit::darkRed);
+  EXPECT_TRUE(program().shared.tabStrip->isEnabled());
+  EXPECT_EQ(program().shared.statusText->text(), "Ready");
+  for (QWidget* control : unit::operatingSet(controls(0)))
     EXPECT_TRUE(control->isEnabled()) << control->objectName().toStdString();
   EXPECT_FALSE(unit(0).connectTimeout->isActive());
 }
@@ -110,8 +110,8 @@ TEST_P(OpenFailureTest, ReportsAtOnceAndAgainAtTheTimeOutWhenTheButtonReturns) {
   EXPECT_EQ(first.icon, platform::BoxIcon::Exclamation);
   EXPECT_EQ(first.buttons, platform::BoxButtons::Ok);
   EXPECT_FALSE(controls(0).Command6->isEnabled());
-  EXPECT_TRUE(program().tabStrip->isEnabled());
-  EXPECT_EQ(program().statusText->text(), "Ready");
+  EXPECT_TRUE(program().shared.tabStrip->isEnabled());
+  EXPECT_EQ(program().shared.statusText->text(), "Ready");
   EXPECT_FALSE(port(0).isOpen());
   EXPECT_TRUE(port(0).writes().empty());
 
@@ -153,8 +153,8 @@ TEST_F(ConnectionTest, ASilentPortTimesOutAfterFiveSeconds) {
   EXPECT_EQ(platform.messageBoxes().shown().front().text, selectAnotherPort);
   EXPECT_FALSE(port(0).isOpen());
   EXPECT_TRUE(controls(0).Command6->isEnabled());
-  EXPECT_TRUE(program().tabStrip->isEnabled());
-  EXPECT_EQ(program().statusText->text(), "Ready");
+  EXPECT_TRUE(program().shared.tabStrip->isEnabled());
+  EXPECT_EQ(program().shared.statusText->text(), "Ready");
   EXPECT_FALSE(unit(0).pollTimer->isActive());
   EXPECT_FALSE(unit(0).readoutTimer->isActive());
   const std::size_t framesBefore = port(0).writes().size();
@@ -170,37 +170,37 @@ TEST_F(ConnectionTest, AControllerThatAnswersButNeverSendsTheTravelStaysConnecti
   platform.advance(30s);
   EXPECT_TRUE(platform.messageBoxes().shown().empty());
   EXPECT_FALSE(controls(0).Command6->isEnabled());
-  EXPECT_FALSE(program().tabStrip->isEnabled());
-  EXPECT_EQ(program().statusText->text(), "Loading...");
+  EXPECT_FALSE(program().shared.tabStrip->isEnabled());
+  EXPECT_EQ(program().shared.statusText->text(), "Loading...");
   EXPECT_TRUE(unit(0).pollTimer->isActive());
 }
 
 TEST_F(ConnectionTest, DisconnectingResetsThePanelAndClosesThePort) {
   connectFully(0);
-  EXPECT_EQ(program().tabStrip->tabText(0), "Guide scope    ");
+  EXPECT_EQ(program().shared.tabStrip->tabText(0), "Guide scope    ");
   clickConnectButton(0);
 
-  const context::UnitControls& c = controls(0);
+  const unit::UnitControls& c = controls(0);
   EXPECT_TRUE(platform.messageBoxes().shown().empty());
   EXPECT_TRUE(port(0).writes().empty());
   EXPECT_FALSE(port(0).isOpen());
   EXPECT_EQ(c.Command6->text(), "Connect");
-  EXPECT_EQ(context::backColour(c.Command6), context::red);
-  EXPECT_EQ(program().tabStrip->tabText(0), "Focuser unit 1");
+  EXPECT_EQ(unit::backColour(c.Command6), unit::red);
+  EXPECT_EQ(program().shared.tabStrip->tabText(0), "Focuser unit 1");
   EXPECT_EQ(c.Text16->text(), "Focuser unit 1");
   EXPECT_TRUE(c.Label4->text().isEmpty());
   EXPECT_TRUE(c.Label19->text().isEmpty());
   EXPECT_TRUE(c.Label12->text().isEmpty());
-  for (QWidget* control : context::operatingSet(c))
+  for (QWidget* control : unit::operatingSet(c))
     EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
-  for (QWidget* control : context::extendedSet(c)) {
+  for (QWidget* control : unit::extendedSet(c)) {
     EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
     EXPECT_TRUE(control->isHidden()) << control->objectName().toStdString();
   }
   EXPECT_EQ(c.Frame2->height(), 441);  // 6615 twips at 96 dpi
   EXPECT_FALSE(unit(0).pollTimer->isActive());
   EXPECT_FALSE(unit(0).readoutTimer->isActive());
-  EXPECT_EQ(program().statusText->text(), "Ready");
+  EXPECT_EQ(program().shared.statusText->text(), "Ready");
   // What the controller reported stays.
   EXPECT_EQ(unit(0).record.gearRatio, 0.2094);
   EXPECT_EQ(c.Text10->text(), "29.99");
@@ -225,7 +225,7 @@ TEST_F(ConnectionTest, AUnitConnectsAgainAfterDisconnecting) {
 TEST_F(ConnectionTest, DisconnectingOtherUnitsNamesThemByNumber) {
   connectFully(1);
   clickConnectButton(1);
-  EXPECT_EQ(program().tabStrip->tabText(1), "Focuser unit 2");
+  EXPECT_EQ(program().shared.tabStrip->tabText(1), "Focuser unit 2");
 }
 
 TEST_F(ConnectionTest, ModifiedSettingsAreSavedOnOkWithAPauseAfterTheSaveCommand) {
@@ -244,7 +244,7 @@ TEST_F(ConnectionTest, ModifiedSettingsAreSavedOnOkWithAPauseAfterTheSaveCommand
   EXPECT_EQ(platform.clock().now(), 8000ms);  // the 1000 ms pause after the save command
   EXPECT_EQ(unit(0).record.paramsModified, core::Flag::False);
   EXPECT_FALSE(port(0).isOpen());
-  EXPECT_EQ(program().statusText->text(), "Ready");
+  EXPECT_EQ(program().shared.statusText->text(), "Ready");
 }
 
 TEST_F(ConnectionTest, CancelInTheSaveQuestionSendsNothingAndClearsTheFlag) {
@@ -268,7 +268,7 @@ TEST_F(ConnectionTest, ASaveCommandOnAGonePortRunsTheOpenFailurePath) {
   EXPECT_EQ(boxes[1].text, selectAnotherPort);
   EXPECT_FALSE(port(0).isOpen());
   EXPECT_FALSE(unit(0).pollTimer->isActive());
-  EXPECT_EQ(program().statusText->text(), "Ready");
+  EXPECT_EQ(program().shared.statusText->text(), "Ready");
 }
 
 TEST_F(ConnectionTest, FramesForAClosedPortAreDroppedAndTraced) {

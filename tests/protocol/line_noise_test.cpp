@@ -4,7 +4,7 @@
 #include <random>
 #include <string>
 
-#include "context/panel_widgets.h"
+#include "unit/panel_widgets.h"
 #include "unit_fixture/driver_test.h"
 
 namespace merovan::testing {

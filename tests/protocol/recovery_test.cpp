@@ -3,7 +3,7 @@
 
 #include <QLineEdit>
 
-#include "context/panel_widgets.h"
+#include "unit/panel_widgets.h"
 #include "unit_fixture/driver_test.h"
 
 namespace merovan::testing {

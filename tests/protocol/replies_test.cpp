@@ -7,9 +7,9 @@
 #include <QScrollBar>
 #include <QTabBar>
 
-#include "context/colours.h"
-#include "context/control_sets.h"
-#include "context/panel_widgets.h"
+#include "unit/colours.h"
+#include "unit/control_sets.h"
+#include "unit/panel_widgets.h"
 #include "unit_fixture/driver_test.h"
 
 namespace merovan::testing {
@@ -53,14 +53,14 @@ TEST_P(StatusReplyTest, ShowsTheDataAndKeepsTheValueUnlessTheFieldIsNotANumber) 
   reply(0, c.reply);
 
   const std::string code = std::string(c.reply).substr(1, 2);
-  context::PanelTextBox* box = code == "F6"   ? controls(0).Text1
-                               : code == "F5" ? controls(0).Text2
-                                              : controls(0).Text4;
+  unit::PanelTextBox* box = code == "F6"   ? controls(0).Text1
+                            : code == "F5" ? controls(0).Text2
+                                           : controls(0).Text4;
   const double value = code == "F6"   ? record.positionMm
                        : code == "F5" ? record.temperatureC
                                       : record.stepCount;
   EXPECT_EQ(box->text().toStdString(), c.boxText);
-  EXPECT_EQ(context::textColour(box), context::white);
+  EXPECT_EQ(unit::textColour(box), unit::white);
   EXPECT_EQ(recoveryRan(), c.fails);
   EXPECT_DOUBLE_EQ(value, c.fails ? -1 : c.recordValue);
 }
@@ -94,13 +94,13 @@ TEST_F(RepliesTest, NoSensorLeavesTheCalibrationButtonsAsTheyWereAndAReadingEnab
 TEST_F(RepliesTest, ReadOutsStayBlackDuringAJog) {
   connectOn('.');
   unit(0).record.jogActive = core::Flag::True;
-  context::setTextColour(controls(0).Text1, context::black);
-  context::setTextColour(controls(0).Text4, context::black);
+  unit::setTextColour(controls(0).Text1, unit::black);
+  unit::setTextColour(controls(0).Text4, unit::black);
   reply(0, ":F601234#:F80012345#:F5+1000#");
   EXPECT_EQ(controls(0).Text1->text(), "012.34 mm");
-  EXPECT_EQ(context::textColour(controls(0).Text1), context::black);
-  EXPECT_EQ(context::textColour(controls(0).Text4), context::black);
-  EXPECT_EQ(context::textColour(controls(0).Text2), context::white);
+  EXPECT_EQ(unit::textColour(controls(0).Text1), unit::black);
+  EXPECT_EQ(unit::textColour(controls(0).Text4), unit::black);
+  EXPECT_EQ(unit::textColour(controls(0).Text2), unit::white);
 }
 
 TEST_F(RepliesTest, MaximumTravelIsShownInMillimetresWithTheGearRatio) {
@@ -108,7 +108,7 @@ TEST_F(RepliesTest, MaximumTravelIsShownInMillimetresWithTheGearRatio) {
   unit(0).record.gearRatio = 0.2094;
   reply(0, ":F40014323#");
   EXPECT_EQ(controls(0).Text10->text(), "29,99");
-  EXPECT_EQ(context::textColour(controls(0).Text10), context::white);
+  EXPECT_EQ(unit::textColour(controls(0).Text10), unit::white);
 }
 
 TEST_F(RepliesTest, MaximumTravelBeforeAnyGearRatioShowsZero) {
@@ -132,22 +132,22 @@ TEST_F(RepliesTest, CompensationReplySelectsTheModelWithoutApplyingItsPreset) {
   connectOn(',');
   controls(0).Text10->setText("045");
   reply(0, ":F710001#");
-  const context::UnitControls& c = controls(0);
+  const unit::UnitControls& c = controls(0);
   EXPECT_EQ(c.Text3->text(), "0,100");
-  EXPECT_EQ(context::textColour(c.Text3), context::white);
+  EXPECT_EQ(unit::textColour(c.Text3), unit::white);
   EXPECT_EQ(c.Combo1->currentIndex(), 1);
-  EXPECT_EQ(context::textColour(c.Combo1), context::white);
+  EXPECT_EQ(unit::textColour(c.Combo1), unit::white);
   EXPECT_EQ(c.Text10->text(), "045");  // the preset "030" is not applied
   EXPECT_FALSE(c.Check3->isChecked());
   EXPECT_EQ(unit(0).record.modelClickEnabled, core::Flag::True);
-  for (QWidget* control : context::customModelSet(c)) EXPECT_FALSE(control->isEnabled());
+  for (QWidget* control : unit::customModelSet(c)) EXPECT_FALSE(control->isEnabled());
 }
 
 TEST_F(RepliesTest, CompensationOnIsSetButNeverCleared) {
   connectOn('.');
   reply(0, ":F710024#");
   EXPECT_TRUE(controls(0).Check3->isChecked());
-  for (QWidget* control : context::customModelSet(controls(0))) EXPECT_TRUE(control->isEnabled());
+  for (QWidget* control : unit::customModelSet(controls(0))) EXPECT_TRUE(control->isEnabled());
   reply(0, ":F710004#");
   EXPECT_TRUE(controls(0).Check3->isChecked());
 }
@@ -155,7 +155,7 @@ TEST_F(RepliesTest, CompensationOnIsSetButNeverCleared) {
 TEST_F(RepliesTest, AfterAReadoutOfANamedModelOnlyTheTwoCustomBoxesAreEnabled) {
   connectOn('.');
   reply(0, completeReadoutReplies());  // model digit 2
-  const context::UnitControls& c = controls(0);
+  const unit::UnitControls& c = controls(0);
   EXPECT_TRUE(c.Text9->isEnabled());
   EXPECT_TRUE(c.Text10->isEnabled());
   for (QWidget* control :
@@ -175,18 +175,18 @@ TEST_F(RepliesTest, SpeedsAndSampleCountGoIntoTheirControls) {
   EXPECT_EQ(controls(0).Slider2->toolTip(), "1000");
   EXPECT_EQ(controls(0).VScroll1->value(), 3);
   EXPECT_EQ(controls(0).Text17->text(), "128");
-  EXPECT_EQ(context::textColour(controls(0).Text17), context::white);
+  EXPECT_EQ(unit::textColour(controls(0).Text17), unit::white);
   EXPECT_FALSE(recoveryRan());
 }
 
 TEST_F(RepliesTest, DescriptionNamesTheUnitsOwnTabAndEmptiesTheBuffer) {
   connectOn('.');
-  program().tabStrip->setCurrentIndex(1);
+  program().shared.tabStrip->setCurrentIndex(1);
   reply(0, ":FMRefractor 80mm #");
   EXPECT_EQ(controls(0).Text16->text(), "Refractor 80mm ");
-  EXPECT_EQ(context::textColour(controls(0).Text16), context::white);
-  EXPECT_EQ(program().tabStrip->tabText(0), "Refractor 80mm ");
-  EXPECT_EQ(program().tabStrip->tabText(1), "Focuser Unit 2");
+  EXPECT_EQ(unit::textColour(controls(0).Text16), unit::white);
+  EXPECT_EQ(program().shared.tabStrip->tabText(0), "Refractor 80mm ");
+  EXPECT_EQ(program().shared.tabStrip->tabText(1), "Focuser Unit 2");
   EXPECT_TRUE(unit(0).record.rxBuffer.empty());
   controls(0).Text16->clear();
   reply(0, "#");  // a stray '#' after the description does nothing: the buffer was emptied
@@ -198,19 +198,19 @@ TEST_F(RepliesTest, AShortDescriptionShowsItsClosingMark) {
   connectOn('.');
   reply(0, ":FMGuidescope#");
   EXPECT_EQ(controls(0).Text16->text(), "Guidescope#");
-  EXPECT_EQ(program().tabStrip->tabText(0), "Guidescope#");
+  EXPECT_EQ(program().shared.tabStrip->tabText(0), "Guidescope#");
   EXPECT_FALSE(recoveryRan());
 }
 
 TEST_F(RepliesTest, VersionsAndIdentityAreShownAndUncoverTheLowerRows) {
   connectOn('.');
   reply(0, ":FV1012405#:FN2072311#:FIID0123456789#");
-  const context::UnitControls& c = controls(0);
+  const unit::UnitControls& c = controls(0);
   EXPECT_EQ(c.Label4->text().toStdString(), "HW Version: 101 Date: 24.05");
   EXPECT_EQ(c.Label19->text().toStdString(), "FW Version: 207 Date: 23.11");
   EXPECT_EQ(c.Label12->text().toStdString(), "ID CODE: ID0123456789");
   EXPECT_TRUE(c.Label12->isHidden());  // shown only while tracing
-  for (QWidget* control : context::extendedSet(c)) {
+  for (QWidget* control : unit::extendedSet(c)) {
     EXPECT_TRUE(control->isEnabled()) << control->objectName().toStdString();
     EXPECT_FALSE(control->isHidden()) << control->objectName().toStdString();
   }

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <string>
 
+#include "codec/reply_table.h"
 #include "controller_harness.h"
-#include "protocol/reply_codes.h"
 
 namespace merovan::sim::testing {
 namespace {
@@ -27,10 +27,9 @@ constexpr RequestCase requestCases[] = {
 
 // The data length the program reads for `code`.
 std::size_t dataLengthRead(std::string_view code) {
-  const auto found = std::find_if(protocol::replyCodes.begin(), protocol::replyCodes.end(),
-                                  [code](const protocol::ReplyCode& reply) { return reply.code == code; });
-  EXPECT_NE(found, protocol::replyCodes.end()) << code;
-  return found->lastDataPosition - protocol::firstDataPosition + 1;
+  const std::optional<codec::ReplyForm> form = codec::findReplyForm(code);
+  EXPECT_TRUE(form) << code;
+  return form ? form->lastDataPosition - codec::firstDataPosition + 1 : 0;
 }
 
 TEST(ControllerReplies, EachRequestGetsItsReplyFromTheSettings) {

@@ -4,8 +4,8 @@
 
 #include <cmath>
 
+#include "codec/frames.h"
 #include "controller_harness.h"
-#include "protocol/frames.h"
 
 namespace merovan::sim::testing {
 namespace {
@@ -40,7 +40,7 @@ TEST(Motion, AGoToEndsOnItsTargetInTheTimeOfTheProfile) {
        {Case{350, 3000, 0, 10000}, Case{1000, 1500, 0, 10000}, Case{500, 2000, 15000, 2500},
         Case{350, 1500, 5000, 5200}, Case{700, 2500, 5000, 5001}}) {
     auto harness = harnessWith(slewRate, accelRamp, from);
-    harness.ask(protocol::gotoAbsoluteFrame(static_cast<std::uint64_t>(to)));
+    harness.ask(codec::gotoAbsoluteFrame(static_cast<std::uint64_t>(to)));
     // Never past the target on the way.
     std::int64_t previous = from;
     while (harness.controller.moving()) {
@@ -99,7 +99,7 @@ TEST(Motion, StopRampsDownAndStaysPut) {
   harness.advance(10s);
   EXPECT_EQ(harness.position(), restsAt);
   EXPECT_EQ(harness.ask(":F8ASKS0#"),
-            ":F8" + protocol::digitField(static_cast<std::uint64_t>(restsAt), 7) + "#");
+            ":F8" + codec::digitField(static_cast<std::uint64_t>(restsAt), 7) + "#");
 }
 
 TEST(Motion, ANewTargetWhileMovingReversesAndStillEndsOnIt) {

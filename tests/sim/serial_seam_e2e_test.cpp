@@ -4,9 +4,9 @@
 
 #include <QTest>
 
+#include "codec/frames.h"
 #include "platform/port_registry.h"
 #include "platform/qt/qt_serial_port.h"
-#include "protocol/frames.h"
 #include "sim_process.h"
 
 namespace merovan::sim::testing {
@@ -39,31 +39,31 @@ TEST_F(SerialSeamE2E, ConnectReadOutWriteAndMove) {
   SimProcess sim({"--log", runtime.file("unit.log").string()});
   ASSERT_TRUE(openFirstSimulator());
 
-  EXPECT_EQ(exchange(protocol::askHardwareFrame, 11), ":FV1200315#");
-  EXPECT_EQ(exchange(protocol::askIdentityFrame, 16), ":FIMRVSIM-COM97#");
-  const std::string readOut =
-      std::string(protocol::askAccelRampFrame) + std::string(protocol::askDescriptionFrame) +
-      std::string(protocol::askTempSamplesFrame) + std::string(protocol::askSlewRateFrame) +
-      std::string(protocol::askTempCompFrame) + std::string(protocol::askGearRatioFrame) +
-      std::string(protocol::askFirmwareFrame) + std::string(protocol::askMaxTravelFrame);
+  EXPECT_EQ(exchange(codec::askHardwareFrame, 11), ":FV1200315#");
+  EXPECT_EQ(exchange(codec::askIdentityFrame, 16), ":FIMRVSIM-COM97#");
+  const std::string readOut = std::string(codec::askAccelRampFrame) +
+                              std::string(codec::askDescriptionFrame) +
+                              std::string(codec::askTempSamplesFrame) + std::string(codec::askSlewRateFrame) +
+                              std::string(codec::askTempCompFrame) + std::string(codec::askGearRatioFrame) +
+                              std::string(codec::askFirmwareFrame) + std::string(codec::askMaxTravelFrame);
   EXPECT_EQ(exchange(readOut, 79),
             ":FH02000#:FMSimulator COM97#:FL2#:FG00500#:F710001#:FE20940#:FN2162110#:F40014323#");
 
   // The WRITE burst with model 4, coefficient 0.1, compensation on, then the read-out again.
   for (const auto& frame :
-       {protocol::tempCompFrame(4, 100, true), protocol::gearRatioFrame(20940),
-        protocol::maxTravelFrame(14327), protocol::slewRateFrame(350), protocol::accelRampFrame(1500),
-        protocol::tempSamplesFrame(3), protocol::descriptionFrame("Focuser Unit 1")}) {
+       {codec::tempCompFrame(4, 100, true), codec::gearRatioFrame(20940), codec::maxTravelFrame(14327),
+        codec::slewRateFrame(350), codec::accelRampFrame(1500), codec::tempSamplesFrame(3),
+        codec::descriptionFrame("Focuser Unit 1")}) {
     ASSERT_TRUE(port.write(frame)) << frame;
   }
   EXPECT_EQ(exchange(readOut, 79),
             ":FH01500#:FMFocuser Unit 1 #:FL3#:FG00350#:F710024#:FE20940#:FN2162110#:F40014327#");
 
   // A move, polled until it ends on its target.
-  ASSERT_TRUE(port.write(protocol::gotoAbsoluteFrame(9000)));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return exchange(protocol::askStepCountFrame, 11) == ":F80009000#"; },
+  ASSERT_TRUE(port.write(codec::gotoAbsoluteFrame(9000)));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return exchange(codec::askStepCountFrame, 11) == ":F80009000#"; },
                               generousWaitMs));
-  EXPECT_EQ(exchange(protocol::askPositionFrame, 9), ":F601885#");  // 9000 steps at 0.2094
+  EXPECT_EQ(exchange(codec::askPositionFrame, 9), ":F601885#");  // 9000 steps at 0.2094
   port.close();
   EXPECT_EQ(sim.stop(), 0);
 }
@@ -71,7 +71,7 @@ TEST_F(SerialSeamE2E, ConnectReadOutWriteAndMove) {
 TEST_F(SerialSeamE2E, RepliesSentSlowlyAmidNoiseArriveWhole) {
   SimProcess sim({"--slow", "5", "--garbage", "20"});
   ASSERT_TRUE(openFirstSimulator());
-  ASSERT_TRUE(port.write(protocol::askTempCompFrame));
+  ASSERT_TRUE(port.write(codec::askTempCompFrame));
   EXPECT_TRUE(
       QTest::qWaitFor([&] { return received.find(":F710001#") != std::string::npos; }, generousWaitMs))
       << received;
@@ -80,7 +80,7 @@ TEST_F(SerialSeamE2E, RepliesSentSlowlyAmidNoiseArriveWhole) {
 TEST_F(SerialSeamE2E, AHangUpMakesTheNextWriteFail) {
   SimProcess sim({"--hang-up-after", "0.5"});
   ASSERT_TRUE(openFirstSimulator());
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !port.write(protocol::askPositionFrame); }, generousWaitMs));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !port.write(codec::askPositionFrame); }, generousWaitMs));
   EXPECT_EQ(sim.waitForExit(), 0);
 }
 

@@ -8,8 +8,8 @@
 #include <fstream>
 #include <functional>
 
+#include "codec/frames.h"
 #include "controller_harness.h"
-#include "protocol/frames.h"
 #include "state_file.h"
 
 namespace merovan::sim::testing {
@@ -91,7 +91,7 @@ TEST(SavedSettings, WriteSaveAndRestartKeepsEverySetting) {
 
   ControllerHarness first(setup);
   first.ask(":F031502#:FD12345#:FC0012000#:Fg00777#:Fh02222#:Fl05000#" +
-            protocol::descriptionFrame("Saved scope") + ":F90003000#");
+            codec::descriptionFrame("Saved scope") + ":F90003000#");
   first.runUntilStill();
   first.ask(":FFPOWER#");
   const auto saved = first.controller.takeSaveRequest();
@@ -104,7 +104,7 @@ TEST(SavedSettings, WriteSaveAndRestartKeepsEverySetting) {
   ControllerHarness second(restart);
   const std::string allRequests = ":F7ASKC0#:FEASKGR#:F8ASKS1#:FGSPMAX#:FHSPMIN#:FLSPCOM#:FMDESCR#:F8ASKS0#";
   EXPECT_EQ(second.ask(allRequests), ":F715023#:FE12345#:F40012000#:FG00777#:FH02222#:FL0#:FM" +
-                                         protocol::descriptionField("Saved scope") + "#:F80003000#");
+                                         codec::descriptionField("Saved scope") + "#:F80003000#");
 }
 
 TEST(SavedSettings, WithoutSaveNothingIsKept) {

@@ -5,8 +5,8 @@
 #include <fstream>
 #include <thread>
 
+#include "codec/frames.h"
 #include "platform/port_registry.h"
-#include "protocol/frames.h"
 #include "sim_process.h"
 
 namespace merovan::sim::testing {
@@ -61,7 +61,7 @@ TEST_F(SimProcessTest, SavedSettingsAndPositionSurviveARestart) {
   {
     SimProcess sim({"--state", state.string()});
     TerminalClient line(sim.devicePath());
-    line.send(":Fg00350#" + protocol::descriptionFrame("Kept scope") + ":FB0001234#");
+    line.send(":Fg00350#" + codec::descriptionFrame("Kept scope") + ":FB0001234#");
     line.send(":FFPOWER#");
     // The save is done once the simulator has answered a request sent after it.
     EXPECT_EQ(line.ask(":FLSPCOM#", 5), ":FL2#");
@@ -70,7 +70,7 @@ TEST_F(SimProcessTest, SavedSettingsAndPositionSurviveARestart) {
   SimProcess restarted({"--state", state.string()});
   TerminalClient line(restarted.devicePath());
   EXPECT_EQ(line.ask(":FGSPMAX#", 9), ":FG00350#");
-  EXPECT_EQ(line.ask(":FMDESCR#", 19), ":FM" + protocol::descriptionField("Kept scope") + "#");
+  EXPECT_EQ(line.ask(":FMDESCR#", 19), ":FM" + codec::descriptionField("Kept scope") + "#");
   EXPECT_EQ(line.ask(":F8ASKS0#", 11), ":F80001234#");
 }
 

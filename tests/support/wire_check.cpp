@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "protocol/command_grammar.h"
+#include "codec/command_grammar.h"
 #include "support/printable_text.h"
 
 namespace merovan::testing {
@@ -14,7 +14,7 @@ namespace {
 ::testing::AssertionResult checkWrites(const std::vector<PortWrite>& writes, std::string_view portName,
                                        std::string_view kind) {
   for (const PortWrite& write : writes) {
-    if (!protocol::parseCommandFrame(write.bytes)) {
+    if (!codec::parseCommandFrame(write.bytes)) {
       return ::testing::AssertionFailure()
              << portName << kind << " at " << millisecondsText(write.at) << ' ' << quotedBytes(write.bytes)
              << ", which is not exactly one well-formed frame";

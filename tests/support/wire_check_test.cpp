@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "protocol/frames.h"
+#include "codec/frames.h"
 #include "support/printable_text.h"
 
 namespace merovan::testing {
@@ -29,8 +29,8 @@ class WireCheckTest : public ::testing::Test {
 TEST_F(WireCheckTest, AcceptsWellFormedFrames) {
   FakeSerialPort& port = platform.serialPort(1);
   for (const std::string& frame :
-       {std::string(protocol::askPositionFrame), std::string(protocol::stopFrame), ":F90001234#"s,
-        ":FA2000100#"s, ":F032052#"s, ":Fm#Focuser: 1 #!\x01#"s, ":Fl25000#"s}) {
+       {std::string(codec::askPositionFrame), std::string(codec::stopFrame), ":F90001234#"s, ":FA2000100#"s,
+        ":F032052#"s, ":Fm#Focuser: 1 #!\x01#"s, ":Fl25000#"s}) {
     port.write(frame);
   }
   EXPECT_TRUE(allWritesAreWellFormedFrames(port));

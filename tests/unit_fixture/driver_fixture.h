@@ -18,8 +18,8 @@ class DriverFixture : public ::testing::Test {
   app::Driver& startDriver();
   void TearDown() override;
 
-  context::Program& program() { return driver->program(); }
-  context::UnitControls& controls(core::UnitIndex unit) { return program().unit(unit).controls; }
+  unit::Program& program() { return driver->program(); }
+  unit::UnitControls& controls(core::UnitIndex unit) { return program().unit(unit).controls; }
   /// The control of that name in the unit's panel, or nullptr.
   QWidget* control(core::UnitIndex unit, const QString& name);
 

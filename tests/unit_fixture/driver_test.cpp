@@ -5,7 +5,7 @@
 #include <QTabBar>
 #include <QTest>
 
-#include "context/panel_widgets.h"
+#include "unit/panel_widgets.h"
 
 namespace merovan::testing {
 
@@ -18,7 +18,7 @@ void DriverTest::clickConnectButton(core::UnitIndex index) {
 }
 
 void DriverTest::clickConnect(core::UnitIndex index, const QString& portText) {
-  program().tabStrip->setCurrentIndex(index);
+  program().shared.tabStrip->setCurrentIndex(index);
   controls(index).ComboComExar->setEditText(portText);
   clickConnectButton(index);
 }

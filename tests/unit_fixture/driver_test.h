@@ -27,7 +27,7 @@ class DriverTest : public DriverFixture {
  protected:
   void SetUp() override { startDriver(); }
 
-  context::Unit& unit(core::UnitIndex index) { return program().unit(index); }
+  unit::Unit& unit(core::UnitIndex index) { return program().unit(index); }
   FakeSerialPort& port(core::UnitIndex index) { return platform.serialPort(index); }
 
   /// Shows the unit's tab, types the port text and clicks "Connect".

@@ -7,15 +7,15 @@
 #include <QProgressBar>
 #include <QScrollBar>
 
-#include "context/panel_widgets.h"
+#include "unit/panel_widgets.h"
 
 namespace merovan::testing {
 
 std::string kindOf(const QWidget* widget) {
-  if (const auto* button = qobject_cast<const context::PanelButton*>(widget)) {
+  if (const auto* button = qobject_cast<const unit::PanelButton*>(widget)) {
     return button->isCheckable() ? "toggle button" : "button";
   }
-  if (const auto* box = qobject_cast<const context::PanelTextBox*>(widget)) {
+  if (const auto* box = qobject_cast<const unit::PanelTextBox*>(widget)) {
     return box->isReadOnly() ? "read-only text box" : "text box";
   }
   if (qobject_cast<const QGroupBox*>(widget) != nullptr) return "frame";
@@ -25,7 +25,7 @@ std::string kindOf(const QWidget* widget) {
   if (const auto* bar = qobject_cast<const QScrollBar*>(widget)) {
     return bar->orientation() == Qt::Vertical ? "vertical scroll bar" : "horizontal scroll bar";
   }
-  if (qobject_cast<const context::PanelSlider*>(widget) != nullptr) return "slider";
+  if (qobject_cast<const unit::PanelSlider*>(widget) != nullptr) return "slider";
   if (const auto* list = qobject_cast<const QComboBox*>(widget)) {
     return list->isEditable() ? "list with edit field" : "list";
   }

@@ -8,10 +8,10 @@
 #include <QTabBar>
 #include <QTest>
 
-#include "context/panel_widgets.h"
+#include "unit/panel_widgets.h"
 
-#include "context/twips.h"
 #include "control_description.h"
+#include "unit/twips.h"
 #include "unit_fixture/driver_fixture.h"
 
 namespace merovan::testing {
@@ -21,8 +21,8 @@ class MainWindowTest : public DriverFixture {
  protected:
   void SetUp() override { startDriver(); }
 
-  int pixelsX(double twips) const { return context::twipsToPixels(twips, driver->logicalDpiX()); }
-  int pixelsY(double twips) const { return context::twipsToPixels(twips, driver->logicalDpiY()); }
+  int pixelsX(double twips) const { return unit::twipsToPixels(twips, driver->logicalDpiX()); }
+  int pixelsY(double twips) const { return unit::twipsToPixels(twips, driver->logicalDpiY()); }
 };
 
 TEST_F(MainWindowTest, WindowHasItsNameSizeAndButtons) {
@@ -51,7 +51,7 @@ TEST_F(MainWindowTest, MenuHoldsFileExitAndAbout) {
 TEST_F(MainWindowTest, TabStripNamesTheThreeUnits) {
   const QTabBar* tabs = driver->findChild<QTabBar*>("TabStrip1");
   ASSERT_NE(tabs, nullptr);
-  EXPECT_EQ(tabs, program().tabStrip);
+  EXPECT_EQ(tabs, program().shared.tabStrip);
   EXPECT_EQ(tabs->geometry(), QRect(0, 0, pixelsX(8895), pixelsY(375)));
   ASSERT_EQ(tabs->count(), 3);
   EXPECT_EQ(tabs->tabText(0), "Focuser Unit 1");
@@ -64,10 +64,10 @@ TEST_F(MainWindowTest, TabStripNamesTheThreeUnits) {
 TEST_F(MainWindowTest, StatusBarShowsReady) {
   const QStatusBar* bar = driver->statusBar();
   EXPECT_EQ(bar->objectName(), "StatusBar1");
-  ASSERT_NE(program().statusText, nullptr);
-  EXPECT_EQ(program().statusText->parentWidget(), bar);
-  EXPECT_EQ(program().statusText->text(), "Ready");
-  EXPECT_TRUE(program().statusText->isVisible());
+  ASSERT_NE(program().shared.statusText, nullptr);
+  EXPECT_EQ(program().shared.statusText->parentWidget(), bar);
+  EXPECT_EQ(program().shared.statusText->text(), "Ready");
+  EXPECT_TRUE(program().shared.statusText->isVisible());
 }
 
 TEST_F(MainWindowTest, PanelsLieUnderTheTabStripWithOnlyUnitZeroShown) {
@@ -81,12 +81,12 @@ TEST_F(MainWindowTest, PanelsLieUnderTheTabStripWithOnlyUnitZeroShown) {
 }
 
 TEST_F(MainWindowTest, ResizingLaysNothingOutAgain) {
-  const QRect tabs = program().tabStrip->geometry();
+  const QRect tabs = program().shared.tabStrip->geometry();
   const QRect panel = controls(0).Frame5->geometry();
   const QRect connect = controls(0).Command6->geometry();
   driver->resize(driver->width() + 200, driver->height() + 150);
   QApplication::processEvents();
-  EXPECT_EQ(program().tabStrip->geometry(), tabs);
+  EXPECT_EQ(program().shared.tabStrip->geometry(), tabs);
   EXPECT_EQ(controls(0).Frame5->geometry(), panel);
   EXPECT_EQ(controls(0).Command6->geometry(), connect);
   // Only the status bar follows the bottom edge.

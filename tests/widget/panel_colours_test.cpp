@@ -7,8 +7,8 @@
 #include <array>
 #include <string>
 
-#include "context/panel_widgets.h"
 #include "control_description.h"
+#include "unit/panel_widgets.h"
 #include "unit_fixture/driver_fixture.h"
 
 namespace merovan::testing {

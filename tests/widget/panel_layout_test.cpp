@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "app/panel_layout.h"
-#include "context/panel_widgets.h"
-#include "context/twips.h"
 #include "control_description.h"
+#include "unit/panel_widgets.h"
+#include "unit/twips.h"
 #include "unit_fixture/driver_fixture.h"
 
 namespace merovan::testing {
@@ -135,8 +135,8 @@ const ExpectedDifference* differenceOf(core::UnitIndex unit, const char* name) {
 QRect pixelsOf(const QWidget* widget, const Place& place) {
   const int x = widget->logicalDpiX();
   const int y = widget->logicalDpiY();
-  return {context::twipsToPixels(place.left, x), context::twipsToPixels(place.top, y),
-          context::twipsToPixels(place.width, x), context::twipsToPixels(place.height, y)};
+  return {unit::twipsToPixels(place.left, x), unit::twipsToPixels(place.top, y),
+          unit::twipsToPixels(place.width, x), unit::twipsToPixels(place.height, y)};
 }
 
 class PanelLayoutTest : public DriverFixture {
@@ -222,9 +222,9 @@ TEST_F(PanelLayoutTest, UnitsDifferOnlyWhereTheDesignSaysSo) {
 
 TEST_F(PanelLayoutTest, UnitControlsNameEveryBuiltControl) {
   // Every member of the record is one layout row, or the panel itself.
-  EXPECT_EQ(sizeof(context::UnitControls), (app::panelLayout().size() + 1) * sizeof(void*));
+  EXPECT_EQ(sizeof(unit::UnitControls), (app::panelLayout().size() + 1) * sizeof(void*));
   for (core::UnitIndex unit : core::allUnits) {
-    const context::UnitControls& c = controls(unit);
+    const unit::UnitControls& c = controls(unit);
     EXPECT_EQ(c.Frame5->objectName(), "Frame5");
     for (const app::ControlRow& row : app::panelLayout()) {
       const QString name = QString::fromLatin1(row.name.data(), static_cast<qsizetype>(row.name.size()));
@@ -237,7 +237,7 @@ TEST_F(PanelLayoutTest, UnitControlsNameEveryBuiltControl) {
 TEST_F(PanelLayoutTest, ControlsKeepTheirRangesAndRows) {
   for (core::UnitIndex unit : core::allUnits) {
     SCOPED_TRACE(::testing::Message() << "unit " << unit);
-    const context::UnitControls& c = controls(unit);
+    const unit::UnitControls& c = controls(unit);
 
     EXPECT_EQ(c.VScroll1->minimum(), 0);
     EXPECT_EQ(c.VScroll1->maximum(), 3);
@@ -245,7 +245,7 @@ TEST_F(PanelLayoutTest, ControlsKeepTheirRangesAndRows) {
     EXPECT_EQ(c.VScroll1->value(), 2);              // the setting "64" stands for
 
     struct SliderCase {
-      const context::PanelSlider* slider;
+      const unit::PanelSlider* slider;
       int minimum, maximum;
     };
     for (const SliderCase& s : {SliderCase{c.Slider1, 350, 1000}, SliderCase{c.Slider2, 1500, 3000}}) {

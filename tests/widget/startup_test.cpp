@@ -3,7 +3,7 @@
 #include <string>
 
 #include "build_settings.h"
-#include "context/panel_widgets.h"
+#include "unit/panel_widgets.h"
 #include "unit_fixture/driver_fixture.h"
 
 namespace merovan::testing {
@@ -28,11 +28,11 @@ TEST_P(NumberBoxTest, StartingTextsFollowTheSystemSeparator) {
   platform.setDecimalSeparator(expected.systemSeparator);
   startDriver();
 
-  EXPECT_EQ(program().values.decimalSeparator, expected.systemSeparator);
-  EXPECT_EQ(core::isSet(program().values.decimalComma), expected.systemSeparator == ',');
+  EXPECT_EQ(program().shared.values.decimalSeparator, expected.systemSeparator);
+  EXPECT_EQ(core::isSet(program().shared.values.decimalComma), expected.systemSeparator == ',');
   for (core::UnitIndex unit : core::allUnits) {
     SCOPED_TRACE(::testing::Message() << "unit " << unit);
-    const context::UnitControls& c = controls(unit);
+    const unit::UnitControls& c = controls(unit);
     EXPECT_EQ(c.Text3->text().toStdString(), expected.coefficient[static_cast<std::size_t>(unit)]);
     EXPECT_EQ(c.Text12->text().toStdString(), expected.millimetres);
     EXPECT_EQ(c.Text14->text().toStdString(), expected.millimetres);
@@ -51,7 +51,7 @@ class StartupTest : public DriverFixture {};
 TEST_F(StartupTest, CaptionCarriesTheBuildsVersionAndNoTraceIsWritten) {
   startDriver();
   EXPECT_EQ(driver->windowTitle().toStdString(), versionCaption());
-  EXPECT_FALSE(core::isSet(program().values.traceEnabled));
+  EXPECT_FALSE(core::isSet(program().shared.values.traceEnabled));
   EXPECT_FALSE(platform.programFiles().traceIsOpen());
   EXPECT_EQ(platform.programFiles().readFile("LogFile.ini"), std::nullopt);
 }
@@ -62,7 +62,7 @@ TEST_F(StartupTest, StartsWithEveryUnitIdle) {
     SCOPED_TRACE(::testing::Message() << "unit " << unit);
     EXPECT_FALSE(platform.serialPort(unit).isOpen());
     EXPECT_TRUE(platform.serialPort(unit).selections().empty());
-    const context::Unit& resources = program().unit(unit);
+    const unit::Unit& resources = program().unit(unit);
     EXPECT_EQ(resources.port, &platform.serialPort(unit));
     for (const auto* timer :
          {resources.readoutTimer.get(), resources.pollTimer.get(), resources.connectTimeout.get()}) {
@@ -87,7 +87,7 @@ TEST_P(TracingStartupTest, TraceFileStartsEmptiedWithTheFormatLine) {
   ASSERT_TRUE(platform.programFiles().writeWholeFile("LogFile.ini", "\"an earlier run\"\r\n"));
   startDriver();
 
-  EXPECT_TRUE(core::isSet(program().values.traceEnabled));
+  EXPECT_TRUE(core::isSet(program().shared.values.traceEnabled));
   EXPECT_EQ(driver->windowTitle().toStdString(), versionCaption() + " - Debugger");
   EXPECT_TRUE(platform.programFiles().traceIsOpen());
   EXPECT_EQ(platform.programFiles().readFile("LogFile.ini"), std::string(GetParam().traceFile));

@@ -14,7 +14,7 @@ class TabStripTest : public DriverFixture {
   void SetUp() override { startDriver(); }
 
   void clickTab(int tab) {
-    QTabBar* tabs = program().tabStrip;
+    QTabBar* tabs = program().shared.tabStrip;
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tab).center());
   }
 
@@ -36,7 +36,7 @@ TEST_F(TabStripTest, EachClickLeavesExactlyTheSelectedUnitsPanelShown) {
                                   {0, {true, false, false}}, {1, {false, true, false}}};
   for (const Click& click : clicks) {
     clickTab(click.tab);
-    EXPECT_EQ(program().tabStrip->currentIndex(), click.tab);
+    EXPECT_EQ(program().shared.tabStrip->currentIndex(), click.tab);
     EXPECT_EQ(panelsShown(), click.shown) << "after a click on tab " << click.tab + 1;
   }
 }

@@ -3,8 +3,7 @@
 
 #include <QWidget>
 
-#include "app/twips_place.h"
-#include "context/twips.h"
+#include "unit/twips.h"
 
 namespace merovan::testing {
 namespace {
@@ -18,7 +17,7 @@ struct TwipsCase {
 class TwipsTest : public ::testing::TestWithParam<TwipsCase> {};
 
 TEST_P(TwipsTest, ConvertsToTheNearestPixel) {
-  EXPECT_EQ(context::twipsToPixels(GetParam().twips, GetParam().dotsPerInch), GetParam().pixels);
+  EXPECT_EQ(unit::twipsToPixels(GetParam().twips, GetParam().dotsPerInch), GetParam().pixels);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, TwipsTest,
@@ -32,14 +31,14 @@ class TwipsPlaceTest : public ::testing::Test {};
 
 TEST_F(TwipsPlaceTest, PlacesAWidgetAtItsOwnDpi) {
   QWidget widget;
-  app::placeTwips(&widget, {240, 3480, 3375, 3015});
+  unit::placeTwips(&widget, {240, 3480, 3375, 3015});
   const int x = widget.logicalDpiX();
   const int y = widget.logicalDpiY();
-  EXPECT_EQ(widget.geometry(), QRect(context::twipsToPixels(240, x), context::twipsToPixels(3480, y),
-                                     context::twipsToPixels(3375, x), context::twipsToPixels(3015, y)));
-  app::resizeTwips(&widget, 1695, 315);
-  EXPECT_EQ(widget.pos(), QPoint(context::twipsToPixels(240, x), context::twipsToPixels(3480, y)));
-  EXPECT_EQ(widget.size(), QSize(context::twipsToPixels(1695, x), context::twipsToPixels(315, y)));
+  EXPECT_EQ(widget.geometry(), QRect(unit::twipsToPixels(240, x), unit::twipsToPixels(3480, y),
+                                     unit::twipsToPixels(3375, x), unit::twipsToPixels(3015, y)));
+  unit::resizeTwips(&widget, 1695, 315);
+  EXPECT_EQ(widget.pos(), QPoint(unit::twipsToPixels(240, x), unit::twipsToPixels(3480, y)));
+  EXPECT_EQ(widget.size(), QSize(unit::twipsToPixels(1695, x), unit::twipsToPixels(315, y)));
 }
 
 }  // namespace

@@ -1,0 +1,52 @@
+// Every frame the program sends to a controller: the fixed requests and the builders of the rest.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace merovan::codec {
+
+// Fixed frames: ":F", code, a five-character word, "#".
+inline constexpr std::string_view moveUpFrame = ":F1MUP00#";
+inline constexpr std::string_view moveDownFrame = ":F2MDOW0#";
+inline constexpr std::string_view stopFrame = ":F3STOP0#";
+inline constexpr std::string_view askPositionFrame = ":F6ASKP0#";
+inline constexpr std::string_view askTemperatureFrame = ":F5ASKT0#";
+inline constexpr std::string_view askStepCountFrame = ":F8ASKS0#";
+inline constexpr std::string_view askMaxTravelFrame = ":F8ASKS1#";
+inline constexpr std::string_view askTempCompFrame = ":F7ASKC0#";
+inline constexpr std::string_view askGearRatioFrame = ":FEASKGR#";
+inline constexpr std::string_view askSlewRateFrame = ":FGSPMAX#";
+inline constexpr std::string_view askAccelRampFrame = ":FHSPMIN#";
+inline constexpr std::string_view askTempSamplesFrame = ":FLSPCOM#";
+inline constexpr std::string_view askDescriptionFrame = ":FMDESCR#";
+inline constexpr std::string_view askFirmwareFrame = ":FNFIRMW#";
+inline constexpr std::string_view askHardwareFrame = ":FVERSIO#";
+inline constexpr std::string_view askIdentityFrame = ":FIDCODE#";
+inline constexpr std::string_view saveSettingsFrame = ":FFPOWER#";
+
+enum class Direction { Positive, Negative };
+
+/// A whole number as exactly `width` decimal digits: zeros in front, and only the last `width`
+/// characters kept when the number is longer.
+std::string digitField(std::uint64_t number, int width);
+
+/// Text left-aligned in 15 characters, filled with spaces on the right, cut at 15.
+std::string descriptionField(std::string_view text);
+
+// Builders take whole numbers only; keeping a value within its field is the sender's job (a model
+// index 0 to 4, a sample-count setting 0 to 3, a description of 15 bytes at most).
+std::string gotoAbsoluteFrame(std::uint64_t targetStep);                         // ":F9" 7 digits "#"
+std::string gotoIncrementalFrame(Direction direction, std::uint64_t stepCount);  // ":FA" 2|1, 6 digits
+std::string syncAbsoluteFrame(std::uint64_t stepNumber);                         // ":FB" 7 digits "#"
+std::string tempCompFrame(int modelIndex, std::uint64_t coefficientThousandths,  // ":F0" model, 3
+                          bool compensationOn);                                  //   digits, 2|0, "#"
+std::string gearRatioFrame(std::uint64_t gearRatioHundredThousandths);           // ":FD" 5 digits "#"
+std::string maxTravelFrame(std::uint64_t maxTravelSteps);                        // ":FC" 7 digits "#"
+std::string slewRateFrame(std::uint64_t slewRate);                               // ":Fg" 5 digits "#"
+std::string accelRampFrame(std::uint64_t accelRamp);                             // ":Fh" 5 digits "#"
+std::string tempSamplesFrame(int sampleSetting);                                 // ":Fl" digit "5000#"
+std::string descriptionFrame(std::string_view description);                      // ":Fm" 15 chars "#"
+
+}  // namespace merovan::codec

@@ -1,0 +1,43 @@
+// Mouse and focus reporting of the panel widgets.
+#include "unit/panel_widgets.h"
+
+#include <QMouseEvent>
+
+namespace merovan::unit {
+
+void PanelButton::mousePressEvent(QMouseEvent* event) {
+  QPushButton::mousePressEvent(event);
+  emit mousePressed(event->button());
+}
+
+void PanelButton::mouseReleaseEvent(QMouseEvent* event) {
+  QPushButton::mouseReleaseEvent(event);
+  emit mouseReleased(event->button());
+}
+
+void PanelTextBox::focusOutEvent(QFocusEvent* event) {
+  QLineEdit::focusOutEvent(event);
+  emit focusLost();
+}
+
+PanelSlider::PanelSlider(QWidget* parent) : QSlider(Qt::Horizontal, parent) {
+  // Mouse moves are reported while the pointer is over the slider, not only while dragging.
+  setMouseTracking(true);
+}
+
+void PanelSlider::mousePressEvent(QMouseEvent* event) {
+  QSlider::mousePressEvent(event);
+  emit mousePressed();
+}
+
+void PanelSlider::mouseMoveEvent(QMouseEvent* event) {
+  QSlider::mouseMoveEvent(event);
+  emit mouseMoved();
+}
+
+void PanelSlider::mouseReleaseEvent(QMouseEvent* event) {
+  QSlider::mouseReleaseEvent(event);
+  if (rect().contains(event->position().toPoint())) emit clicked();
+}
+
+}  // namespace merovan::unit

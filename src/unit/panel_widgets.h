@@ -1,0 +1,56 @@
+// Standard Qt widgets, subclassed only to report the mouse and focus events the panel handlers need.
+#pragma once
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+
+namespace merovan::unit {
+
+/// A push button that also reports every mouse press and release, whichever mouse button is used.
+/// The release reaches the button the press went down on, wherever the pointer is by then.
+class PanelButton : public QPushButton {
+  Q_OBJECT
+ public:
+  using QPushButton::QPushButton;
+
+ signals:
+  void mousePressed(Qt::MouseButton button);
+  void mouseReleased(Qt::MouseButton button);
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+};
+
+/// A line edit that reports losing the input focus.
+class PanelTextBox : public QLineEdit {
+  Q_OBJECT
+ public:
+  using QLineEdit::QLineEdit;
+
+ signals:
+  void focusLost();
+
+ protected:
+  void focusOutEvent(QFocusEvent* event) override;
+};
+
+/// A slider that reports clicks, mouse presses and mouse moves over it.
+class PanelSlider : public QSlider {
+  Q_OBJECT
+ public:
+  explicit PanelSlider(QWidget* parent = nullptr);
+
+ signals:
+  void mousePressed();
+  void mouseMoved();
+  void clicked();
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+};
+
+}  // namespace merovan::unit

@@ -1,0 +1,56 @@
+// One focuser unit as every handler sees it: its index, record, panel, port and timers, and what all three
+// units share behind it.
+#pragma once
+
+#include <memory>
+
+#include "core/flag.h"
+#include "core/focuser_unit.h"
+#include "platform/platform.h"
+#include "unit/unit_controls.h"
+
+class QTabBar;
+class QLabel;
+
+namespace merovan::unit {
+
+/// Values of the whole program.
+struct ProgramValues {
+  core::Flag traceEnabled = core::Flag::False;
+  core::Flag decimalComma = core::Flag::False;
+  char decimalSeparator = '.';
+  core::Flag aboutShown = core::Flag::False;
+};
+
+/// What the three units share: the platform seams, the tab strip, the status text and the program values.
+struct Shared {
+  explicit Shared(platform::Platform& platform) : platform(platform) {}
+
+  platform::Platform& platform;
+  QTabBar* tabStrip = nullptr;   // TabStrip1
+  QLabel* statusText = nullptr;  // the one text of StatusBar1
+  ProgramValues values;
+
+  bool tracing() const { return core::isSet(values.traceEnabled); }
+};
+
+/// A handler is given one unit and touches only its own panel, record, port and timers; what is shared
+/// it reaches through `shared`.
+struct Unit {
+  Unit(core::UnitIndex index, Shared& shared) : index(index), shared(shared) {}
+  Unit(const Unit&) = delete;
+  Unit& operator=(const Unit&) = delete;
+
+  const core::UnitIndex index;  // 0 to 2; its tab is the one at this index
+  Shared& shared;
+  core::FocuserUnit record;
+  UnitControls controls;
+  platform::SerialPort* port = nullptr;             // MSComm1
+  std::unique_ptr<platform::Timer> readoutTimer;    // Timer3, 500 ms
+  std::unique_ptr<platform::Timer> pollTimer;       // Timer1, 2000 ms
+  std::unique_ptr<platform::Timer> connectTimeout;  // TimerTimeout, 5000 ms
+
+  bool tracing() const { return shared.tracing(); }
+};
+
+}  // namespace merovan::unit

@@ -66,11 +66,13 @@ constexpr const ReplyRow<Handler>* findReplyRow(const ReplyTable<Handler>& table
   return nullptr;
 }
 
-/// True when every row has a handler, every code has two characters, and no code appears twice.
+/// True when every code has two characters and none appears twice. That every code has a handler is
+/// checked where a table is made: its handlers are named one by one, and one left out is a compile error
+/// (-Wmissing-field-initializers with -Werror).
 template <class Handler>
-constexpr bool isCompleteTable(const ReplyTable<Handler>& table) {
+constexpr bool hasDistinctCodes(const ReplyTable<Handler>& table) {
   for (std::size_t i = 0; i < table.size(); ++i) {
-    if (!table[i].handler || table[i].form.code.size() != 2) return false;
+    if (table[i].form.code.size() != 2) return false;
     for (std::size_t j = i + 1; j < table.size(); ++j) {
       if (table[i].form.code == table[j].form.code) return false;
     }
@@ -82,7 +84,7 @@ constexpr bool isCompleteTable(const ReplyTable<Handler>& table) {
 constexpr std::optional<ReplyForm> findReplyForm(std::string_view rxBuffer) {
   constexpr auto forms =
       makeReplyTable<bool>({true, true, true, true, true, true, true, true, true, true, true, true, true});
-  static_assert(isCompleteTable(forms));
+  static_assert(hasDistinctCodes(forms));
   const ReplyRow<bool>* row = findReplyRow(forms, rxBuffer);
   if (!row) return std::nullopt;
   return row->form;

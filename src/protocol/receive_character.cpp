@@ -33,7 +33,7 @@ constexpr codec::ReplyTable<ReplyHandler> replyTable = codec::makeReplyTable<Rep
     .firmwareVersion = handleFirmwareVersionReply,
     .identity = handleIdentityReply,
 });
-static_assert(codec::isCompleteTable(replyTable), "every reply code needs its own handler");
+static_assert(codec::hasDistinctCodes(replyTable), "the first two characters of a reply pick one handler");
 
 void traceRecognised(unit::Unit& unit, const codec::ReplyForm& form) {
   if (!unit.tracing() || !form.tracedAsRecognised) return;

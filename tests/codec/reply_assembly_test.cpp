@@ -136,10 +136,10 @@ TEST(ReplyTableTest, EachCodeReachesTheHandlerNamedForIt) {
     EXPECT_EQ(row->handler, handler) << code;
   }
   EXPECT_EQ(findReplyRow(table, "F90#"), nullptr);
-  EXPECT_TRUE(isCompleteTable(table));
-  ReplyTable<int> unhandled = table;
-  unhandled[12].handler = 0;
-  EXPECT_FALSE(isCompleteTable(unhandled));
+  EXPECT_TRUE(hasDistinctCodes(table));
+  ReplyTable<int> twice = table;
+  twice[12].form.code = "F6";
+  EXPECT_FALSE(hasDistinctCodes(twice));
 }
 
 TEST(ReplyFieldTest, ReadsOneBasedPositions) {

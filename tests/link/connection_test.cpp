@@ -5,9 +5,12 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QTabBar>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "unit/colours.h"
-#include "unit/control_sets.h"
 #include "unit/panel_widgets.h"
 #include "unit_fixture/driver_test.h"
 
@@ -16,7 +19,19 @@ namespace {
 
 using platform::BoxAnswer;
 
+// Written out here rather than taken from the program's own lists, so that a control missing from a
+// list shows up as a control left disabled or visible.
+const std::vector<const char*> operatingControls{
+    "Command64", "Command66", "Command67", "Command68", "Command3",  "Command1", "Command2", "Command4",
+    "Command11", "Command12", "Command13", "Command16", "Command17", "Command7", "Text1",    "Text2",
+    "Text3",     "Text4",     "Text5",     "Text6",     "Text7",     "Text8",    "Text9",    "Text10",
+    "Text12",    "Text13",    "Text14",    "Text15",    "Check3",    "Combo1",   "Label9",   "Label1"};
+const std::vector<const char*> extendedControls{"Slider1", "Slider2", "Label13", "Label14", "Label15",
+                                                "Label16", "Label20", "Text16",  "Text17",  "VScroll1"};
+
 class ConnectionTest : public DriverTest {};
+
+class UnitConnectionTest : public ConnectionTest, public ::testing::WithParamInterface<core::UnitIndex> {};
 
 const char* const selectAnotherPort = "Please select another Virtual COM Port";
 
@@ -46,24 +61,30 @@ TEST_F(ConnectionTest, SendsIdentityRequestsThenTheReadoutAndPollsOnTheirSchedul
   EXPECT_TRUE(platform.messageBoxes().shown().empty());
 }
 
-TEST_F(ConnectionTest, ShowsConnectingUntilTheMaximumTravelArrivesThenConnected) {
-  clickConnect(0);
-  EXPECT_FALSE(controls(0).Command6->isEnabled());
-  EXPECT_EQ(controls(0).Command6->text(), "Connect");
+TEST_P(UnitConnectionTest, ShowsConnectingUntilTheMaximumTravelArrivesThenConnected) {
+  const core::UnitIndex u = GetParam();
+  clickConnect(u);
+  EXPECT_FALSE(controls(u).Command6->isEnabled());
+  EXPECT_EQ(controls(u).Command6->text(), "Connect");
   EXPECT_FALSE(program().shared.tabStrip->isEnabled());
   EXPECT_EQ(program().shared.statusText->text(), "Loading...");
-  EXPECT_TRUE(port(0).isOpen());
-  EXPECT_EQ(unit(0).record.modelClickEnabled, core::Flag::True);
+  EXPECT_TRUE(port(u).isOpen());
+  EXPECT_EQ(unit(u).record.modelClickEnabled, core::Flag::True);
+  for (core::UnitIndex other : core::allUnits) {
+    if (other != u) {
+      EXPECT_FALSE(port(other).isOpen()) << "unit " << other;
+    }
+  }
 
-  reply(0, completeReadoutReplies());
-  EXPECT_TRUE(controls(0).Command6->isEnabled());
-  EXPECT_EQ(controls(0).Command6->text(), "Disconnect");
-  EXPECT_EQ(unit::backColour(controls(0).Command6), unit::darkRed);
+  reply(u, completeReadoutReplies());
+  EXPECT_TRUE(controls(u).Command6->isEnabled());
+  EXPECT_EQ(controls(u).Command6->text(), "Disconnect");
+  EXPECT_EQ(unit::backColour(controls(u).Command6), unit::darkRed);
   EXPECT_TRUE(program().shared.tabStrip->isEnabled());
   EXPECT_EQ(program().shared.statusText->text(), "Ready");
-  for (QWidget* control : unit::operatingSet(controls(0)))
+  for (QWidget* control : controlsNamed(u, operatingControls))
     EXPECT_TRUE(control->isEnabled()) << control->objectName().toStdString();
-  EXPECT_FALSE(unit(0).connectTimeout->isActive());
+  EXPECT_FALSE(unit(u).connectTimeout->isActive());
 }
 
 TEST_F(ConnectionTest, RearmingDelaysTheNextPollToAFullIntervalAfterTheCommand) {
@@ -77,6 +98,58 @@ TEST_F(ConnectionTest, RearmingDelaysTheNextPollToAFullIntervalAfterTheCommand) 
   platform.advanceTo(15000ms);
   EXPECT_EQ(framesSent(0), (std::vector<TimedFrame>{{14000ms, ":F8ASKS0#"}}));
 }
+
+struct ReadoutRearmCase {
+  const char* name;
+  const char* reply;  // arrives at 700 ms, between the first and the second read-out request
+  std::vector<TimedFrame> expected;
+};
+
+class ReadoutRearmTest : public ConnectionTest, public ::testing::WithParamInterface<ReadoutRearmCase> {};
+
+TEST_P(ReadoutRearmTest, ASpeedReplyThatMovesASliderPushesBothTimersBack) {
+  port(0).receiveAt(700ms, GetParam().reply);
+  clickConnect(0);
+  platform.advanceTo(2800ms);
+  EXPECT_EQ(framesSent(0), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SpeedReplies, ReadoutRearmTest,
+    ::testing::Values(
+        // The read-out timer, restarted at 700 ms, ticks from 1200 ms on; the polling timer at 2700 ms.
+        ReadoutRearmCase{"RampMoves",
+                         ":FH02000#",
+                         {{0ms, ":FVERSIO#"},
+                          {100ms, ":FIDCODE#"},
+                          {600ms, ":FHSPMIN#"},
+                          {1200ms, ":FNFIRMW#"},
+                          {1700ms, ":FMDESCR#"},
+                          {2200ms, ":FLSPCOM#"},
+                          {2700ms, ":FGSPMAX#"},
+                          {2750ms, ":F6ASKP0#"}}},
+        ReadoutRearmCase{"SlewRateMoves",
+                         ":FG00500#",
+                         {{0ms, ":FVERSIO#"},
+                          {100ms, ":FIDCODE#"},
+                          {600ms, ":FHSPMIN#"},
+                          {1200ms, ":FNFIRMW#"},
+                          {1700ms, ":FMDESCR#"},
+                          {2200ms, ":FLSPCOM#"},
+                          {2700ms, ":FGSPMAX#"},
+                          {2750ms, ":F6ASKP0#"}}},
+        // The ramp slider starts at 1500: nothing changes, nothing is pushed back.
+        ReadoutRearmCase{"RampStays",
+                         ":FH01500#",
+                         {{0ms, ":FVERSIO#"},
+                          {100ms, ":FIDCODE#"},
+                          {600ms, ":FHSPMIN#"},
+                          {1100ms, ":FNFIRMW#"},
+                          {1600ms, ":FMDESCR#"},
+                          {2100ms, ":FLSPCOM#"},
+                          {2150ms, ":F6ASKP0#"},
+                          {2600ms, ":FGSPMAX#"}}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ConnectionTest, NoPollGoesOutDuringAJogAndTheCycleResumesWhereItStopped) {
   connectFully(0);
@@ -175,36 +248,46 @@ TEST_F(ConnectionTest, AControllerThatAnswersButNeverSendsTheTravelStaysConnecti
   EXPECT_TRUE(unit(0).pollTimer->isActive());
 }
 
-TEST_F(ConnectionTest, DisconnectingResetsThePanelAndClosesThePort) {
-  connectFully(0);
-  EXPECT_EQ(program().shared.tabStrip->tabText(0), "Guide scope    ");
-  clickConnectButton(0);
+TEST_P(UnitConnectionTest, DisconnectingResetsThePanelAndClosesThePort) {
+  const core::UnitIndex u = GetParam();
+  connectFully(u);
+  const unit::UnitControls& c = controls(u);
+  EXPECT_EQ(program().shared.tabStrip->tabText(u), "Guide scope    ");
+  ASSERT_EQ(c.Frame2->height(), 513);  // uncovered by the identity reply
+  c.Frame5->move(40, 60);              // somewhere else than where start-up put it
+  clickConnectButton(u);
 
-  const unit::UnitControls& c = controls(0);
   EXPECT_TRUE(platform.messageBoxes().shown().empty());
-  EXPECT_TRUE(port(0).writes().empty());
-  EXPECT_FALSE(port(0).isOpen());
+  EXPECT_TRUE(port(u).writes().empty());
+  EXPECT_FALSE(port(u).isOpen());
   EXPECT_EQ(c.Command6->text(), "Connect");
   EXPECT_EQ(unit::backColour(c.Command6), unit::red);
-  EXPECT_EQ(program().shared.tabStrip->tabText(0), "Focuser unit 1");
-  EXPECT_EQ(c.Text16->text(), "Focuser unit 1");
+  const QString unitName = QStringLiteral("Focuser unit %1").arg(u + 1);
+  EXPECT_EQ(program().shared.tabStrip->tabText(u), unitName);
+  EXPECT_EQ(c.Text16->text(), unitName);
   EXPECT_TRUE(c.Label4->text().isEmpty());
   EXPECT_TRUE(c.Label19->text().isEmpty());
   EXPECT_TRUE(c.Label12->text().isEmpty());
-  for (QWidget* control : unit::operatingSet(c))
+  for (QWidget* control : controlsNamed(u, operatingControls))
     EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
-  for (QWidget* control : unit::extendedSet(c)) {
+  for (QWidget* control : controlsNamed(u, extendedControls)) {
     EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
     EXPECT_TRUE(control->isHidden()) << control->objectName().toStdString();
   }
-  EXPECT_EQ(c.Frame2->height(), 441);  // 6615 twips at 96 dpi
-  EXPECT_FALSE(unit(0).pollTimer->isActive());
-  EXPECT_FALSE(unit(0).readoutTimer->isActive());
+  // Start-up's places at 96 dpi: the panel at 0, 374.045 twips, 8295 by 9855; the Settings frame at
+  // 3840, 240, 4215 wide and 6615 high.
+  EXPECT_EQ(c.Frame5->geometry(), QRect(0, 25, 553, 657));
+  EXPECT_EQ(c.Frame2->geometry(), QRect(256, 16, 281, 441));
+  EXPECT_FALSE(unit(u).pollTimer->isActive());
+  EXPECT_FALSE(unit(u).readoutTimer->isActive());
   EXPECT_EQ(program().shared.statusText->text(), "Ready");
   // What the controller reported stays.
-  EXPECT_EQ(unit(0).record.gearRatio, 0.2094);
+  EXPECT_EQ(unit(u).record.gearRatio, 0.2094);
   EXPECT_EQ(c.Text10->text(), "29.99");
 }
+
+INSTANTIATE_TEST_SUITE_P(Units, UnitConnectionTest, ::testing::Values(0, 1, 2),
+                         [](const auto& info) { return "Unit" + std::to_string(info.param); });
 
 TEST_F(ConnectionTest, AUnitConnectsAgainAfterDisconnecting) {
   connectFully(0);
@@ -222,17 +305,16 @@ TEST_F(ConnectionTest, AUnitConnectsAgainAfterDisconnecting) {
   EXPECT_EQ(framesSent(0), expected);
 }
 
-TEST_F(ConnectionTest, DisconnectingOtherUnitsNamesThemByNumber) {
-  connectFully(1);
-  clickConnectButton(1);
-  EXPECT_EQ(program().shared.tabStrip->tabText(1), "Focuser unit 2");
-}
-
 TEST_F(ConnectionTest, ModifiedSettingsAreSavedOnOkWithAPauseAfterTheSaveCommand) {
   connectFully(0);
   unit(0).record.paramsModified = core::Flag::True;
   platform.advanceTo(7000ms);
   port(0).clearWrites();
+  std::vector<std::string> statusAtWrite;
+  port(0).setResponder([&](std::string_view) -> std::optional<ScriptedReply> {
+    statusAtWrite.push_back(program().shared.statusText->text().toStdString());
+    return std::nullopt;
+  });
   clickConnectButton(0);
 
   ASSERT_EQ(platform.messageBoxes().shown().size(), 1u);
@@ -241,6 +323,7 @@ TEST_F(ConnectionTest, ModifiedSettingsAreSavedOnOkWithAPauseAfterTheSaveCommand
   EXPECT_EQ(question.buttons, platform::BoxButtons::OkCancel);
   EXPECT_EQ(question.icon, platform::BoxIcon::Exclamation);
   EXPECT_EQ(framesSent(0), (std::vector<TimedFrame>{{7000ms, ":FFPOWER#"}}));
+  EXPECT_EQ(statusAtWrite, std::vector<std::string>{"Writing..."});
   EXPECT_EQ(platform.clock().now(), 8000ms);  // the 1000 ms pause after the save command
   EXPECT_EQ(unit(0).record.paramsModified, core::Flag::False);
   EXPECT_FALSE(port(0).isOpen());

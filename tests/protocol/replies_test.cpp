@@ -6,9 +6,10 @@
 #include <QLabel>
 #include <QScrollBar>
 #include <QTabBar>
+#include <QTest>
+#include <vector>
 
 #include "unit/colours.h"
-#include "unit/control_sets.h"
 #include "unit/panel_widgets.h"
 #include "unit_fixture/driver_test.h"
 
@@ -16,6 +17,11 @@ namespace merovan::testing {
 namespace {
 
 const char* const recoveryStart = "Formatting Vantorix data settings, please wait..";
+
+const std::vector<const char*> extendedControls{"Slider1", "Slider2", "Label13", "Label14", "Label15",
+                                                "Label16", "Label20", "Text16",  "Text17",  "VScroll1"};
+const std::vector<const char*> customModelControls{"Command19", "Command20", "Text9",   "Text10", "Label6",
+                                                   "Label7",    "Label8",    "Label10", "Label11"};
 
 class RepliesTest : public DriverTest {
  protected:
@@ -50,12 +56,13 @@ TEST_P(StatusReplyTest, ShowsTheDataAndKeepsTheValueUnlessTheFieldIsNotANumber) 
   connectOn(c.separator);
   core::FocuserUnit& record = unit(0).record;
   record.positionMm = record.temperatureC = record.stepCount = -1;
-  reply(0, c.reply);
-
   const std::string code = std::string(c.reply).substr(1, 2);
   unit::PanelTextBox* box = code == "F6"   ? controls(0).Text1
                             : code == "F5" ? controls(0).Text2
                                            : controls(0).Text4;
+  unit::setTextColour(box, unit::black);  // as a motion command leaves it
+  reply(0, c.reply);
+
   const double value = code == "F6"   ? record.positionMm
                        : code == "F5" ? record.temperatureC
                                       : record.stepCount;
@@ -96,31 +103,51 @@ TEST_F(RepliesTest, ReadOutsStayBlackDuringAJog) {
   unit(0).record.jogActive = core::Flag::True;
   unit::setTextColour(controls(0).Text1, unit::black);
   unit::setTextColour(controls(0).Text4, unit::black);
+  unit::setTextColour(controls(0).Text2, unit::black);
   reply(0, ":F601234#:F80012345#:F5+1000#");
   EXPECT_EQ(controls(0).Text1->text(), "012.34 mm");
   EXPECT_EQ(unit::textColour(controls(0).Text1), unit::black);
   EXPECT_EQ(unit::textColour(controls(0).Text4), unit::black);
+  // The temperature turns white all the same.
   EXPECT_EQ(unit::textColour(controls(0).Text2), unit::white);
 }
 
-TEST_F(RepliesTest, MaximumTravelIsShownInMillimetresWithTheGearRatio) {
-  connectOn(',');
-  unit(0).record.gearRatio = 0.2094;
-  reply(0, ":F40014323#");
-  EXPECT_EQ(controls(0).Text10->text(), "29,99");
+struct MaxTravelCase {
+  const char* name;
+  char separator;
+  double gearRatio;
+  const char* reply;
+  const char* boxText;
+};
+
+class MaxTravelReplyTest : public RepliesTest, public ::testing::WithParamInterface<MaxTravelCase> {};
+
+TEST_P(MaxTravelReplyTest, ShowsTheTravelInMillimetresCutToFiveCharacters) {
+  const MaxTravelCase& c = GetParam();
+  connectOn(c.separator);
+  unit(0).record.gearRatio = c.gearRatio;
+  unit::setTextColour(controls(0).Text10, unit::black);  // as an edit leaves it
+  reply(0, c.reply);
+  EXPECT_EQ(controls(0).Text10->text().toStdString(), c.boxText);
   EXPECT_EQ(unit::textColour(controls(0).Text10), unit::white);
+  EXPECT_FALSE(recoveryRan());
 }
 
-TEST_F(RepliesTest, MaximumTravelBeforeAnyGearRatioShowsZero) {
-  connectOn('.');
-  reply(0, ":F40014323#");
-  EXPECT_EQ(controls(0).Text10->text(), "0");
-}
+INSTANTIATE_TEST_SUITE_P(
+    Replies, MaxTravelReplyTest,
+    ::testing::Values(MaxTravelCase{"Comma", ',', 0.2094, ":F40014323#", "29,99"},  // 29,992362
+                      MaxTravelCase{"Point", '.', 0.2094, ":F40014323#", "29.99"},
+                      MaxTravelCase{"Whole", '.', 0.5, ":F40100000#", "500"},
+                      MaxTravelCase{"LongWhole", ',', 0.5, ":F49999999#", "49999"},  // 49999,995
+                      MaxTravelCase{"BeforeAnyGearRatio", '.', 0, ":F40014323#", "0"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RepliesTest, GearRatioOfZeroIsShownAsReceivedAndReplacedInTheRecord) {
   connectOn(',');
+  unit::setTextColour(controls(0).Text9, unit::black);
   reply(0, ":FE00000#");
   EXPECT_EQ(controls(0).Text9->text(), "0,00000");
+  EXPECT_EQ(unit::textColour(controls(0).Text9), unit::white);
   EXPECT_EQ(unit(0).record.gearRatio, 0.2094);
   reply(0, ":FE20940#");
   EXPECT_DOUBLE_EQ(unit(0).record.gearRatio, 0.2094);
@@ -128,28 +155,69 @@ TEST_F(RepliesTest, GearRatioOfZeroIsShownAsReceivedAndReplacedInTheRecord) {
   EXPECT_DOUBLE_EQ(unit(0).record.gearRatio, 0.5);
 }
 
-TEST_F(RepliesTest, CompensationReplySelectsTheModelWithoutApplyingItsPreset) {
+struct TempCompCase {
+  const char* reply;
+  bool checkedBefore;
+  const char* coefficientText;
+  int row;
+  bool checked;
+  bool customEnabled;
+};
+
+class TempCompReplyTest : public RepliesTest, public ::testing::WithParamInterface<TempCompCase> {};
+
+TEST_P(TempCompReplyTest, SelectsTheReportedModelWithoutItsPresetAndSetsButNeverClearsCompensation) {
+  const TempCompCase& t = GetParam();
   connectOn(',');
-  controls(0).Text10->setText("045");
-  reply(0, ":F710001#");
   const unit::UnitControls& c = controls(0);
-  EXPECT_EQ(c.Text3->text(), "0,100");
+  c.Text10->setText("045");
+  c.Check3->setChecked(t.checkedBefore);
+  for (QWidget* w : {static_cast<QWidget*>(c.Text3), static_cast<QWidget*>(c.Combo1)})
+    unit::setTextColour(w, unit::black);
+  const std::vector<QWidget*> custom = controlsNamed(0, customModelControls);
+  for (QWidget* control : custom) control->setEnabled(!t.customEnabled);
+  // The list reports only the user's choices. Handing every change of its row to the choice handling
+  // as well shows the guard the reply puts up: without it the preset ("030" to "300") would replace
+  // the travel in the box.
+  QObject::connect(c.Combo1, &QComboBox::currentIndexChanged, c.Combo1,
+                   [combo = c.Combo1](int row) { emit combo->activated(row); });
+
+  reply(0, t.reply);
+  EXPECT_EQ(c.Text3->text().toStdString(), t.coefficientText);
   EXPECT_EQ(unit::textColour(c.Text3), unit::white);
-  EXPECT_EQ(c.Combo1->currentIndex(), 1);
+  EXPECT_EQ(c.Combo1->currentIndex(), t.row);
   EXPECT_EQ(unit::textColour(c.Combo1), unit::white);
-  EXPECT_EQ(c.Text10->text(), "045");  // the preset "030" is not applied
-  EXPECT_FALSE(c.Check3->isChecked());
+  EXPECT_EQ(c.Text10->text().toStdString(), "045");
   EXPECT_EQ(unit(0).record.modelClickEnabled, core::Flag::True);
-  for (QWidget* control : unit::customModelSet(c)) EXPECT_FALSE(control->isEnabled());
+  EXPECT_EQ(c.Check3->isChecked(), t.checked);
+  for (QWidget* control : custom)
+    EXPECT_EQ(control->isEnabled(), t.customEnabled) << control->objectName().toStdString();
+  EXPECT_FALSE(recoveryRan());
 }
 
-TEST_F(RepliesTest, CompensationOnIsSetButNeverCleared) {
+INSTANTIATE_TEST_SUITE_P(Replies, TempCompReplyTest,
+                         ::testing::Values(TempCompCase{":F710000#", false, "0,100", 0, false, false},
+                                           TempCompCase{":F710020#", false, "0,100", 0, true, false},
+                                           TempCompCase{":F725001#", true, "0,250", 1, true, false},
+                                           TempCompCase{":F700021#", false, "0,000", 1, true, false},
+                                           TempCompCase{":F710002#", false, "0,100", 2, false, false},
+                                           TempCompCase{":F799922#", false, "0,999", 2, true, false},
+                                           TempCompCase{":F710003#", true, "0,100", 3, true, false},
+                                           TempCompCase{":F710023#", false, "0,100", 3, true, false},
+                                           TempCompCase{":F710004#", false, "0,100", 4, false, true},
+                                           TempCompCase{":F710024#", false, "0,100", 4, true, true},
+                                           TempCompCase{":F710014#", true, "0,100", 4, true, true}));
+
+TEST_F(RepliesTest, AUserChoiceAfterAModelReplyAppliesThePreset) {
   connectOn('.');
-  reply(0, ":F710024#");
-  EXPECT_TRUE(controls(0).Check3->isChecked());
-  for (QWidget* control : unit::customModelSet(controls(0))) EXPECT_TRUE(control->isEnabled());
-  reply(0, ":F710004#");
-  EXPECT_TRUE(controls(0).Check3->isChecked());
+  reply(0, completeReadoutReplies());  // model row 2, and the list enabled
+  reply(0, ":F710003#");
+  QComboBox* list = controls(0).Combo1;
+  ASSERT_EQ(list->currentIndex(), 3);
+  QTest::keyClick(list, Qt::Key_Down);  // "Custom"
+  EXPECT_EQ(list->currentIndex(), 4);
+  EXPECT_EQ(controls(0).Text10->text(), "300");
+  EXPECT_EQ(unit::textColour(list), unit::black);
 }
 
 TEST_F(RepliesTest, AfterAReadoutOfANamedModelOnlyTheTwoCustomBoxesAreEnabled) {
@@ -159,15 +227,14 @@ TEST_F(RepliesTest, AfterAReadoutOfANamedModelOnlyTheTwoCustomBoxesAreEnabled) {
   EXPECT_TRUE(c.Text9->isEnabled());
   EXPECT_TRUE(c.Text10->isEnabled());
   for (QWidget* control :
-       {static_cast<QWidget*>(c.Command19), static_cast<QWidget*>(c.Command20),
-        static_cast<QWidget*>(c.Label6), static_cast<QWidget*>(c.Label7), static_cast<QWidget*>(c.Label8),
-        static_cast<QWidget*>(c.Label10), static_cast<QWidget*>(c.Label11)}) {
+       controlsNamed(0, {"Command19", "Command20", "Label6", "Label7", "Label8", "Label10", "Label11"})) {
     EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
   }
 }
 
 TEST_F(RepliesTest, SpeedsAndSampleCountGoIntoTheirControls) {
   connectOn('.');
+  unit::setTextColour(controls(0).Text17, unit::black);
   reply(0, ":FG00500#:FH02000#:FL3#");
   EXPECT_EQ(controls(0).Slider1->value(), 500);
   EXPECT_EQ(controls(0).Slider1->toolTip(), "500");
@@ -182,6 +249,7 @@ TEST_F(RepliesTest, SpeedsAndSampleCountGoIntoTheirControls) {
 TEST_F(RepliesTest, DescriptionNamesTheUnitsOwnTabAndEmptiesTheBuffer) {
   connectOn('.');
   program().shared.tabStrip->setCurrentIndex(1);
+  unit::setTextColour(controls(0).Text16, unit::black);
   reply(0, ":FMRefractor 80mm #");
   EXPECT_EQ(controls(0).Text16->text(), "Refractor 80mm ");
   EXPECT_EQ(unit::textColour(controls(0).Text16), unit::white);
@@ -204,13 +272,15 @@ TEST_F(RepliesTest, AShortDescriptionShowsItsClosingMark) {
 
 TEST_F(RepliesTest, VersionsAndIdentityAreShownAndUncoverTheLowerRows) {
   connectOn('.');
-  reply(0, ":FV1012405#:FN2072311#:FIID0123456789#");
   const unit::UnitControls& c = controls(0);
+  const std::vector<QWidget*> extended = controlsNamed(0, extendedControls);
+  for (QWidget* control : extended) control->setEnabled(false);  // the sliders start enabled
+  reply(0, ":FV1012405#:FN2072311#:FIID0123456789#");
   EXPECT_EQ(c.Label4->text().toStdString(), "HW Version: 101 Date: 24.05");
   EXPECT_EQ(c.Label19->text().toStdString(), "FW Version: 207 Date: 23.11");
   EXPECT_EQ(c.Label12->text().toStdString(), "ID CODE: ID0123456789");
   EXPECT_TRUE(c.Label12->isHidden());  // shown only while tracing
-  for (QWidget* control : unit::extendedSet(c)) {
+  for (QWidget* control : extended) {
     EXPECT_TRUE(control->isEnabled()) << control->objectName().toStdString();
     EXPECT_FALSE(control->isHidden()) << control->objectName().toStdString();
   }
@@ -221,8 +291,10 @@ TEST_F(RepliesTest, EachFailingStepLeavesWhatWasDoneBeforeIt) {
   connectOn(',');
   unit(0).record.gearRatio = 0.5;
 
+  unit::setTextColour(controls(0).Text9, unit::black);
   reply(0, ":FE1234X#");
   EXPECT_EQ(controls(0).Text9->text(), "0,1234X");
+  EXPECT_EQ(unit::textColour(controls(0).Text9), unit::white);
   EXPECT_EQ(unit(0).record.gearRatio, 0.5);
   EXPECT_TRUE(recoveryRan());
   platform.messageBoxes().clearShown();
@@ -244,23 +316,41 @@ TEST_F(RepliesTest, EachFailingStepLeavesWhatWasDoneBeforeIt) {
   EXPECT_TRUE(recoveryRan());
 }
 
-class RefusedValueTest : public RepliesTest, public ::testing::WithParamInterface<const char*> {};
+struct SpeedValueCase {
+  const char* reply;
+  bool accepted;
+  int slew;  // the controls' values afterwards
+  int ramp;
+  int samples;
+};
 
-TEST_P(RefusedValueTest, ARefusedValueChangesNothingAndRecovers) {
+class SpeedValueTest : public RepliesTest, public ::testing::WithParamInterface<SpeedValueCase> {};
+
+TEST_P(SpeedValueTest, AValueInsideTheRangeIsTakenAndOneOutsideChangesNothingAndRecovers) {
+  const SpeedValueCase& c = GetParam();
   connectOn('.');
-  const int slew = controls(0).Slider1->value();
-  const int ramp = controls(0).Slider2->value();
-  const int samples = controls(0).VScroll1->value();
-  reply(0, GetParam());
-  EXPECT_TRUE(recoveryRan());
-  EXPECT_EQ(controls(0).Slider1->value(), slew);
-  EXPECT_EQ(controls(0).Slider2->value(), ramp);
-  EXPECT_EQ(controls(0).VScroll1->value(), samples);
+  // Away from the range ends, so that a value taken at an end moves the control.
+  controls(0).Slider1->setValue(600);
+  controls(0).Slider2->setValue(2000);
+  controls(0).VScroll1->setValue(1);
+  reply(0, c.reply);
+  EXPECT_EQ(recoveryRan(), !c.accepted);
+  EXPECT_EQ(controls(0).Slider1->value(), c.slew);
+  EXPECT_EQ(controls(0).Slider2->value(), c.ramp);
+  EXPECT_EQ(controls(0).VScroll1->value(), c.samples);
 }
 
-INSTANTIATE_TEST_SUITE_P(Replies, RefusedValueTest,
-                         ::testing::Values(":FG00200#", ":FG01001#", ":FG0A350#", ":FH01499#", ":FH03001#",
-                                           ":FL4#", ":FLX#", ":FG9E+99#"));
+INSTANTIATE_TEST_SUITE_P(
+    Replies, SpeedValueTest,
+    ::testing::Values(
+        SpeedValueCase{":FG00350#", true, 350, 2000, 1}, SpeedValueCase{":FG01000#", true, 1000, 2000, 1},
+        SpeedValueCase{":FG00200#", false, 600, 2000, 1}, SpeedValueCase{":FG00349#", false, 600, 2000, 1},
+        SpeedValueCase{":FG01001#", false, 600, 2000, 1}, SpeedValueCase{":FG0A350#", false, 600, 2000, 1},
+        SpeedValueCase{":FG9E+99#", false, 600, 2000, 1}, SpeedValueCase{":FH01500#", true, 600, 1500, 1},
+        SpeedValueCase{":FH03000#", true, 600, 3000, 1}, SpeedValueCase{":FH01499#", false, 600, 2000, 1},
+        SpeedValueCase{":FH03001#", false, 600, 2000, 1}, SpeedValueCase{":FL0#", true, 600, 2000, 0},
+        SpeedValueCase{":FL3#", true, 600, 2000, 3}, SpeedValueCase{":FL4#", false, 600, 2000, 1},
+        SpeedValueCase{":FLX#", false, 600, 2000, 1}));
 
 TEST_F(RepliesTest, UnknownCodesAreIgnoredAndASecondClosingMarkRepeatsTheHandler) {
   connectOn('.');

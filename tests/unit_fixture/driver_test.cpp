@@ -34,6 +34,19 @@ void DriverTest::connectFully(core::UnitIndex index) {
   port(index).clearWrites();
 }
 
+std::vector<QWidget*> DriverTest::controlsNamed(core::UnitIndex index,
+                                                const std::vector<const char*>& names) {
+  std::vector<QWidget*> found;
+  for (const char* name : names) {
+    if (QWidget* widget = control(index, QString::fromLatin1(name))) {
+      found.push_back(widget);
+    } else {
+      ADD_FAILURE() << "unit " << index << " has no control " << name;
+    }
+  }
+  return found;
+}
+
 std::vector<TimedFrame> DriverTest::framesSent(core::UnitIndex index) {
   std::vector<TimedFrame> frames;
   for (const PortWrite& write : port(index).writes()) frames.push_back({write.at, write.bytes});

@@ -38,6 +38,9 @@ class DriverTest : public DriverFixture {
   /// The controller sends `text`, byte by byte.
   void reply(core::UnitIndex index, std::string_view text) { port(index).receive(text); }
 
+  /// The unit's controls of these object names; a name its panel does not hold fails the test.
+  std::vector<QWidget*> controlsNamed(core::UnitIndex index, const std::vector<const char*>& names);
+
   std::vector<TimedFrame> framesSent(core::UnitIndex index);
   std::vector<std::string> frameTexts(core::UnitIndex index);
 };

@@ -43,29 +43,24 @@ QString textOf(const QWidget* widget) {
 }
 
 // The palette roles each widget kind paints its background and its text with.
-QColor paintedBackground(const QWidget* widget) {
+QColor paintedBackground(const QWidget* widget, QPalette::ColorGroup group) {
   const QPalette& palette = widget->palette();
-  if (qobject_cast<const QPushButton*>(widget) != nullptr)
-    return palette.color(QPalette::Active, QPalette::Button);
-  if (qobject_cast<const QLineEdit*>(widget) != nullptr)
-    return palette.color(QPalette::Active, QPalette::Base);
+  if (qobject_cast<const QPushButton*>(widget) != nullptr) return palette.color(group, QPalette::Button);
+  if (qobject_cast<const QLineEdit*>(widget) != nullptr) return palette.color(group, QPalette::Base);
   if (const auto* list = qobject_cast<const QComboBox*>(widget)) {
-    return palette.color(QPalette::Active, list->isEditable() ? QPalette::Base : QPalette::Button);
+    return palette.color(group, list->isEditable() ? QPalette::Base : QPalette::Button);
   }
-  return widget->autoFillBackground() ? palette.color(QPalette::Active, QPalette::Window) : QColor();
+  return widget->autoFillBackground() ? palette.color(group, QPalette::Window) : QColor();
 }
 
-QColor paintedText(const QWidget* widget) {
+QColor paintedText(const QWidget* widget, QPalette::ColorGroup group) {
   const QPalette& palette = widget->palette();
-  if (qobject_cast<const QPushButton*>(widget) != nullptr) {
-    return palette.color(QPalette::Active, QPalette::ButtonText);
-  }
-  if (qobject_cast<const QLineEdit*>(widget) != nullptr)
-    return palette.color(QPalette::Active, QPalette::Text);
+  if (qobject_cast<const QPushButton*>(widget) != nullptr) return palette.color(group, QPalette::ButtonText);
+  if (qobject_cast<const QLineEdit*>(widget) != nullptr) return palette.color(group, QPalette::Text);
   if (const auto* list = qobject_cast<const QComboBox*>(widget)) {
-    return palette.color(QPalette::Active, list->isEditable() ? QPalette::Text : QPalette::ButtonText);
+    return palette.color(group, list->isEditable() ? QPalette::Text : QPalette::ButtonText);
   }
-  return palette.color(QPalette::Active, QPalette::WindowText);
+  return palette.color(group, QPalette::WindowText);
 }
 
 }  // namespace merovan::testing

@@ -2,8 +2,10 @@
 #pragma once
 
 #include <QColor>
+#include <QPalette>
 #include <QString>
 #include <QWidget>
+#include <ostream>
 #include <string>
 
 namespace merovan::testing {
@@ -16,8 +18,14 @@ std::string kindOf(const QWidget* widget);
 /// a list's edit text; empty for the rest.
 QString textOf(const QWidget* widget);
 
-/// The background and text colours the style paints the control with while it is enabled.
-QColor paintedBackground(const QWidget* widget);
-QColor paintedText(const QWidget* widget);
+/// The background and text colours the style paints the control with in that state: Active while the
+/// window is the active one, Inactive while another window is, Disabled while the control is disabled.
+QColor paintedBackground(const QWidget* widget, QPalette::ColorGroup group = QPalette::Active);
+QColor paintedText(const QWidget* widget, QPalette::ColorGroup group = QPalette::Active);
 
 }  // namespace merovan::testing
+
+/// Failure messages name a colour as #rrggbb; found by argument lookup, so it lives with QColor.
+inline void PrintTo(const QColor& colour, std::ostream* out) {
+  *out << (colour.isValid() ? colour.name().toStdString() : std::string("no colour"));
+}

@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QLabel>
 #include <QPalette>
+#include <QStyle>
+#include <QStyleFactory>
 #include <array>
 #include <string>
 
@@ -17,6 +19,10 @@ namespace {
 const QColor darkRed(128, 0, 0);
 const QColor red(192, 0, 0);
 const QColor white(255, 255, 255);
+const QColor dimmed(205, 120, 120);  // text of a disabled control
+// The system's highlight-text colour of these tests: none of the panel's own colours, so that a label
+// painted white or black where it should follow the system shows.
+const QColor systemHighlightText(0, 160, 255);
 
 struct ColourCase {
   const char* name;
@@ -46,31 +52,55 @@ const std::array colourCases{
 
 class PanelColoursTest : public DriverFixture {
  protected:
-  void SetUp() override { startDriver(); }
+  void SetUp() override {
+    // The program's style first, so that the palette below is the one the window is built under.
+    if (QApplication::style()->name() != QLatin1String("fusion")) {
+      QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    }
+    systemPalette = QApplication::palette();
+    QPalette palette = systemPalette;
+    palette.setColor(QPalette::HighlightedText, systemHighlightText);
+    QApplication::setPalette(palette);
+    startDriver();
+  }
+  void TearDown() override {
+    DriverFixture::TearDown();
+    QApplication::setPalette(systemPalette);
+  }
+
+  QPalette systemPalette;
 };
 
+// The colours hold while the window is active and while another window is (a message box, the About
+// window); a disabled control keeps its background and dims its text.
 TEST_F(PanelColoursTest, ControlsCarryTheirBackgroundAndTextColours) {
-  const QColor highlightText = QApplication::palette().color(QPalette::HighlightedText);
   for (core::UnitIndex unit : core::allUnits) {
     for (const ColourCase& expected : colourCases) {
       SCOPED_TRACE(::testing::Message() << "unit " << unit << ", " << expected.name);
       const QWidget* widget = control(unit, QString::fromLatin1(expected.name));
       ASSERT_NE(widget, nullptr);
-      EXPECT_EQ(paintedBackground(widget), expected.background);
-      EXPECT_EQ(paintedText(widget), expected.text.isValid() ? expected.text : highlightText);
-      // The background stays when the control is disabled.
-      EXPECT_EQ(widget->palette().color(QPalette::Disabled, QPalette::Button), expected.background);
+      const QColor text = expected.text.isValid() ? expected.text : systemHighlightText;
+      for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        SCOPED_TRACE(group == QPalette::Active ? "active" : "inactive");
+        EXPECT_EQ(paintedBackground(widget, group), expected.background);
+        EXPECT_EQ(paintedText(widget, group), text);
+      }
+      EXPECT_EQ(paintedBackground(widget, QPalette::Disabled), expected.background);
+      EXPECT_EQ(paintedText(widget, QPalette::Disabled), dimmed);
     }
   }
 }
 
 TEST_F(PanelColoursTest, PanelsAndTheWindowAreDarkRed) {
-  for (core::UnitIndex unit : core::allUnits) {
-    const QFrame* panel = controls(unit).Frame5;
-    EXPECT_EQ(panel->frameShape(), QFrame::NoFrame);
-    EXPECT_EQ(paintedBackground(panel), darkRed);
+  for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+    SCOPED_TRACE(group == QPalette::Active ? "active" : "inactive");
+    for (core::UnitIndex unit : core::allUnits) {
+      const QFrame* panel = controls(unit).Frame5;
+      EXPECT_EQ(panel->frameShape(), QFrame::NoFrame);
+      EXPECT_EQ(paintedBackground(panel, group), darkRed) << "unit " << unit;
+    }
+    EXPECT_EQ(paintedBackground(driver->centralWidget(), group), darkRed);
   }
-  EXPECT_EQ(paintedBackground(driver->centralWidget()), darkRed);
 }
 
 // Reads the painted pixel at `at` of `widget`, in the widget's own pixels.

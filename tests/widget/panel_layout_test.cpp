@@ -10,11 +10,11 @@
 #include <array>
 #include <optional>
 #include <string>
-#include <variant>
+#include <utility>
 #include <vector>
 
-#include "app/panel_layout.h"
 #include "control_description.h"
+#include "unit/control_sets.h"
 #include "unit/panel_widgets.h"
 #include "unit/twips.h"
 #include "unit_fixture/driver_fixture.h"
@@ -220,17 +220,68 @@ TEST_F(PanelLayoutTest, UnitsDifferOnlyWhereTheDesignSaysSo) {
   }
 }
 
+// Each member of the record holds the control of its own name in its own unit's panel.
 TEST_F(PanelLayoutTest, UnitControlsNameEveryBuiltControl) {
-  // Every member of the record is one layout row, or the panel itself.
-  EXPECT_EQ(sizeof(unit::UnitControls), (app::panelLayout().size() + 1) * sizeof(void*));
   for (core::UnitIndex unit : core::allUnits) {
+    SCOPED_TRACE(::testing::Message() << "unit " << unit);
     const unit::UnitControls& c = controls(unit);
     EXPECT_EQ(c.Frame5->objectName(), "Frame5");
-    for (const app::ControlRow& row : app::panelLayout()) {
-      const QString name = QString::fromLatin1(row.name.data(), static_cast<qsizetype>(row.name.size()));
-      const QWidget* member = std::visit([&](auto slot) -> const QWidget* { return c.*slot; }, row.slot);
-      EXPECT_EQ(member, control(unit, name)) << "unit " << unit << ", " << name.toStdString();
+#define MEMBER(name) std::pair<const QWidget*, const char*>(c.name, #name)
+    const std::vector<std::pair<const QWidget*, const char*>> members{
+        MEMBER(Command64),    MEMBER(Command66),    MEMBER(Command67), MEMBER(Text1),     MEMBER(Command68),
+        MEMBER(Text2),        MEMBER(Command3),     MEMBER(Text4),     MEMBER(Frame4),    MEMBER(Text8),
+        MEMBER(Command4),     MEMBER(Text5),        MEMBER(Command1),  MEMBER(Text7),     MEMBER(Text6),
+        MEMBER(Command2),     MEMBER(Text12),       MEMBER(Command11), MEMBER(Text15),    MEMBER(Command13),
+        MEMBER(Text13),       MEMBER(Text14),       MEMBER(Command12), MEMBER(Frame2),    MEMBER(Frame1),
+        MEMBER(Command16),    MEMBER(Command17),    MEMBER(Label2),    MEMBER(Label5),    MEMBER(Check3),
+        MEMBER(Label9),       MEMBER(Text3),        MEMBER(Label16),   MEMBER(VScroll1),  MEMBER(Text17),
+        MEMBER(Frame3),       MEMBER(Label6),       MEMBER(Command20), MEMBER(Command19), MEMBER(Label8),
+        MEMBER(Label7),       MEMBER(Label10),      MEMBER(Text10),    MEMBER(Label11),   MEMBER(Text9),
+        MEMBER(Label1),       MEMBER(Combo1),       MEMBER(Label13),   MEMBER(Slider1),   MEMBER(Label14),
+        MEMBER(Label20),      MEMBER(Slider2),      MEMBER(Label15),   MEMBER(Text16),    MEMBER(Image1),
+        MEMBER(Command7),     MEMBER(ProgressBar1), MEMBER(Label4),    MEMBER(Label19),   MEMBER(Label12),
+        MEMBER(ComboComExar), MEMBER(Command6),     MEMBER(ComboCOM)};
+#undef MEMBER
+    // The panel and these: a member that is not listed here shows as a size difference.
+    EXPECT_EQ(sizeof(unit::UnitControls), (members.size() + 1) * sizeof(void*));
+    for (const auto& [member, name] : members) {
+      const QWidget* built = control(unit, QString::fromLatin1(name));
+      ASSERT_NE(built, nullptr) << name;
+      EXPECT_EQ(member, built) << name << " holds "
+                               << (member != nullptr ? member->objectName().toStdString() : "nothing");
     }
+  }
+}
+
+std::vector<std::string> sorted(std::vector<std::string> names) {
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::vector<std::string> namesOf(const std::vector<QWidget*>& controls) {
+  std::vector<std::string> names;
+  for (const QWidget* control : controls) names.push_back(control->objectName().toStdString());
+  return sorted(names);
+}
+
+// The groups that connecting, the replies and the model list switch together, by name; Text9 and
+// Text10 are in two of them, Label2, Label5 and the frames in none.
+TEST_F(PanelLayoutTest, ControlGroupsHoldTheirControls) {
+  const std::vector<std::string> operating = sorted(
+      {"Command64", "Command66", "Command67", "Command68", "Command3",  "Command1", "Command2", "Command4",
+       "Command11", "Command12", "Command13", "Command16", "Command17", "Command7", "Text1",    "Text2",
+       "Text3",     "Text4",     "Text5",     "Text6",     "Text7",     "Text8",    "Text9",    "Text10",
+       "Text12",    "Text13",    "Text14",    "Text15",    "Check3",    "Combo1",   "Label9",   "Label1"});
+  const std::vector<std::string> extended = sorted({"Slider1", "Slider2", "Label13", "Label14", "Label15",
+                                                    "Label16", "Label20", "Text16", "Text17", "VScroll1"});
+  const std::vector<std::string> customModel = sorted(
+      {"Command19", "Command20", "Text9", "Text10", "Label6", "Label7", "Label8", "Label10", "Label11"});
+  for (core::UnitIndex unit : core::allUnits) {
+    SCOPED_TRACE(::testing::Message() << "unit " << unit);
+    const unit::UnitControls& c = controls(unit);
+    EXPECT_EQ(namesOf(unit::operatingSet(c)), operating);
+    EXPECT_EQ(namesOf(unit::extendedSet(c)), extended);
+    EXPECT_EQ(namesOf(unit::customModelSet(c)), customModel);
   }
 }
 

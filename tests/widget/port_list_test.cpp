@@ -39,6 +39,8 @@ INSTANTIATE_TEST_SUITE_P(
     Inventories, PortListTest,
     ::testing::Values(
         InventoryCase{"TwoDevicesInOrder", {com1, xr5}, {com1, xr5}, xr5},
+        // A plain port listed after the adapter does not take its place in the edit field.
+        InventoryCase{"AdapterBeforeAPlainPortStaysChosen", {xr5, com1}, {xr5, com1}, xr5},
         InventoryCase{
             "ComIsMatchedInUpperCaseOnly", {"USB Composite Device", com1, "usb serial (com3)"}, {com1}, ""},
         InventoryCase{"NamelessDevicesAreSkipped", {std::nullopt, com1, std::nullopt}, {com1}, ""},

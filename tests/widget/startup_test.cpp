@@ -2,17 +2,11 @@
 #include <array>
 #include <string>
 
-#include "build_settings.h"
 #include "unit/panel_widgets.h"
 #include "unit_fixture/driver_fixture.h"
 
 namespace merovan::testing {
 namespace {
-
-std::string versionCaption() {
-  return "Ostrel Merovan - " + std::to_string(build::versionMajor) + "." +
-         std::to_string(build::versionMinor) + "." + std::to_string(build::versionRevision);
-}
 
 struct NumberBoxCase {
   char systemSeparator;
@@ -50,7 +44,8 @@ class StartupTest : public DriverFixture {};
 
 TEST_F(StartupTest, CaptionCarriesTheBuildsVersionAndNoTraceIsWritten) {
   startDriver();
-  EXPECT_EQ(driver->windowTitle().toStdString(), versionCaption());
+  // The file version of this build, written out: a wrong version in the build shows here.
+  EXPECT_EQ(driver->windowTitle().toStdString(), "Ostrel Merovan - 1.1.16");
   EXPECT_FALSE(core::isSet(program().shared.values.traceEnabled));
   EXPECT_FALSE(platform.programFiles().traceIsOpen());
   EXPECT_EQ(platform.programFiles().readFile("LogFile.ini"), std::nullopt);
@@ -88,7 +83,7 @@ TEST_P(TracingStartupTest, TraceFileStartsEmptiedWithTheFormatLine) {
   startDriver();
 
   EXPECT_TRUE(core::isSet(program().shared.values.traceEnabled));
-  EXPECT_EQ(driver->windowTitle().toStdString(), versionCaption() + " - Debugger");
+  EXPECT_EQ(driver->windowTitle().toStdString(), "Ostrel Merovan - 1.1.16 - Debugger");
   EXPECT_TRUE(platform.programFiles().traceIsOpen());
   EXPECT_EQ(platform.programFiles().readFile("LogFile.ini"), std::string(GetParam().traceFile));
 }

@@ -114,41 +114,20 @@ TEST_P(ReadoutRearmTest, ASpeedReplyThatMovesASliderPushesBothTimersBack) {
   EXPECT_EQ(framesSent(0), GetParam().expected);
 }
 
+// The read-out timer, restarted at 700 ms, ticks from 1200 ms on; the polling timer from 2700 ms on.
+const std::vector<TimedFrame> readoutPushedBack{
+    {0ms, ":FVERSIO#"},    {100ms, ":FIDCODE#"},  {600ms, ":FHSPMIN#"},  {1200ms, ":FNFIRMW#"},
+    {1700ms, ":FMDESCR#"}, {2200ms, ":FLSPCOM#"}, {2700ms, ":FGSPMAX#"}, {2750ms, ":F6ASKP0#"}};
+const std::vector<TimedFrame> readoutOnItsSchedule{
+    {0ms, ":FVERSIO#"},    {100ms, ":FIDCODE#"},  {600ms, ":FHSPMIN#"},  {1100ms, ":FNFIRMW#"},
+    {1600ms, ":FMDESCR#"}, {2100ms, ":FLSPCOM#"}, {2150ms, ":F6ASKP0#"}, {2600ms, ":FGSPMAX#"}};
+
 INSTANTIATE_TEST_SUITE_P(
     SpeedReplies, ReadoutRearmTest,
-    ::testing::Values(
-        // The read-out timer, restarted at 700 ms, ticks from 1200 ms on; the polling timer at 2700 ms.
-        ReadoutRearmCase{"RampMoves",
-                         ":FH02000#",
-                         {{0ms, ":FVERSIO#"},
-                          {100ms, ":FIDCODE#"},
-                          {600ms, ":FHSPMIN#"},
-                          {1200ms, ":FNFIRMW#"},
-                          {1700ms, ":FMDESCR#"},
-                          {2200ms, ":FLSPCOM#"},
-                          {2700ms, ":FGSPMAX#"},
-                          {2750ms, ":F6ASKP0#"}}},
-        ReadoutRearmCase{"SlewRateMoves",
-                         ":FG00500#",
-                         {{0ms, ":FVERSIO#"},
-                          {100ms, ":FIDCODE#"},
-                          {600ms, ":FHSPMIN#"},
-                          {1200ms, ":FNFIRMW#"},
-                          {1700ms, ":FMDESCR#"},
-                          {2200ms, ":FLSPCOM#"},
-                          {2700ms, ":FGSPMAX#"},
-                          {2750ms, ":F6ASKP0#"}}},
-        // The ramp slider starts at 1500: nothing changes, nothing is pushed back.
-        ReadoutRearmCase{"RampStays",
-                         ":FH01500#",
-                         {{0ms, ":FVERSIO#"},
-                          {100ms, ":FIDCODE#"},
-                          {600ms, ":FHSPMIN#"},
-                          {1100ms, ":FNFIRMW#"},
-                          {1600ms, ":FMDESCR#"},
-                          {2100ms, ":FLSPCOM#"},
-                          {2150ms, ":F6ASKP0#"},
-                          {2600ms, ":FGSPMAX#"}}}),
+    ::testing::Values(ReadoutRearmCase{"RampMoves", ":FH02000#", readoutPushedBack},
+                      ReadoutRearmCase{"SlewRateMoves", ":FG00500#", readoutPushedBack},
+                      // The ramp slider starts at 1500: nothing moves, nothing is pushed back.
+                      ReadoutRearmCase{"RampStays", ":FH01500#", readoutOnItsSchedule}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ConnectionTest, NoPollGoesOutDuringAJogAndTheCycleResumesWhereItStopped) {

@@ -38,6 +38,25 @@ std::optional<ControllerSettings> initialSettings(const SimOptions& options, con
   return settings;
 }
 
+// The pseudo-terminal's entry in the port lists: claimed when made, removed when the run ends by any way,
+// so that no way out leaves the port listed.
+class PortListing {
+ public:
+  explicit PortListing(const std::string& devicePath) : comNumber_(platform::registerPort(devicePath)) {
+    if (!comNumber_) std::cerr << "merovan-sim: the port list is full or cannot be written; not listed\n";
+  }
+  ~PortListing() {
+    if (comNumber_) platform::unregisterPort(*comNumber_);
+  }
+  PortListing(const PortListing&) = delete;
+  PortListing& operator=(const PortListing&) = delete;
+
+  std::optional<int> comNumber() const { return comNumber_; }
+
+ private:
+  std::optional<int> comNumber_;
+};
+
 // Names that tell several simulators apart in the program's window: "Simulator COM97", "MRVSIM-COM97".
 std::string unitName(std::optional<int> comNumber) {
   return comNumber ? "COM" + wholeNumberText(*comNumber) : std::string{};
@@ -51,18 +70,13 @@ int runWith(const SimOptions& options) {
   auto& line = *std::get<std::unique_ptr<SerialEndpoint>>(opened);
 
   // The far end of a cable is the program's port, so only a pseudo-terminal is listed.
-  std::optional<int> comNumber;
-  if (options.registerPort && !options.device) {
-    comNumber = platform::registerPort(line.devicePath());
-    if (!comNumber) std::cerr << "merovan-sim: the port list is full or cannot be written; not listed\n";
-  }
+  std::optional<PortListing> listing;
+  if (options.registerPort && !options.device) listing.emplace(line.devicePath());
+  const std::optional<int> comNumber = listing ? listing->comNumber() : std::nullopt;
 
   ControllerSetup setup;
   const auto settings = initialSettings(options, "Simulator " + unitName(comNumber));
-  if (!settings) {
-    if (comNumber) platform::unregisterPort(*comNumber);
-    return fail("cannot read the state file " + options.stateFile->string());
-  }
+  if (!settings) return fail("cannot read the state file " + options.stateFile->string());
   setup.settings = *settings;
   setup.identity.identityCode = fixedWidthText(
       options.identityCode.value_or(comNumber ? "MRVSIM-" + unitName(comNumber) : "MRVSIM"), identityLength);
@@ -74,10 +88,7 @@ int runWith(const SimOptions& options) {
   std::unique_ptr<FrameLog> log;
   if (options.logFile) {
     log = FrameLog::open(*options.logFile, std::chrono::system_clock::now());
-    if (!log) {
-      if (comNumber) platform::unregisterPort(*comNumber);
-      return fail("cannot open the log file " + options.logFile->string());
-    }
+    if (!log) return fail("cannot open the log file " + options.logFile->string());
     log->note(controller.now(), "started on " + line.devicePath() +
                                     (comNumber ? " as " + unitName(comNumber) : std::string(", not listed")));
   }
@@ -87,8 +98,6 @@ int runWith(const SimOptions& options) {
 
   RunContext context{line, controller, log.get(), options.stateFile, waitMask};
   const auto end = runSimulator(context);
-
-  if (comNumber) platform::unregisterPort(*comNumber);
   const std::string reason = end == RunEnd::Stopped  ? "stopped"
                              : end == RunEnd::HungUp ? "hung up as asked"
                                                      : "the line failed";

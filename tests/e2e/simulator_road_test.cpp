@@ -1,19 +1,19 @@
 // The real window on the real Qt platform, connected through a pseudo-terminal to merovan-sim: connect,
-// poll, disconnect, and a line that goes away while connected.
+// poll, disconnect, a line that goes away while connected, and a controller that never answers.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
 #include <QLabel>
 #include <QTabBar>
 #include <QTest>
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
 #include "app/driver.h"
-#include "codec/command_grammar.h"
+#include "unit/panel_widgets.h"
 #include "platform/qt/qt_platform.h"
 #include "sim_process.h"
-#include "unit/panel_widgets.h"
 
 namespace merovan {
 namespace {
@@ -22,6 +22,14 @@ using sim::testing::SimProcess;
 using sim::testing::TempRuntimeFolder;
 
 constexpr int generousWaitMs = 20000;
+
+/// Runs the event loop until `condition` holds, within the generous wait; true when it did. Not QTRY_*:
+/// they report to QtTest's own result, which a GoogleTest run never reads, and a time-out in one would
+/// end the test early as passed.
+template <typename Condition>
+bool eventually(Condition condition) {
+  return QTest::qWaitFor(condition, generousWaitMs);
+}
 
 /// Every box is recorded and answered OK at once: a modal box would stop the test.
 class RecordingBoxes final : public platform::MessageBoxes {
@@ -74,8 +82,14 @@ std::vector<std::string> receivedFrames(const std::filesystem::path& log) {
   return frames;
 }
 
-int countOf(const std::vector<std::string>& frames, std::string_view frame) {
-  return static_cast<int>(std::count(frames.begin(), frames.end(), frame));
+/// The frames that are among `kinds`, in the order they came.
+std::vector<std::string> framesAmong(const std::vector<std::string>& frames,
+                                     const std::vector<std::string>& kinds) {
+  std::vector<std::string> among;
+  for (const std::string& frame : frames) {
+    if (std::find(kinds.begin(), kinds.end(), frame) != kinds.end()) among.push_back(frame);
+  }
+  return among;
 }
 
 class SimulatorRoadTest : public ::testing::Test {
@@ -93,48 +107,79 @@ class SimulatorRoadTest : public ::testing::Test {
 };
 
 TEST_F(SimulatorRoadTest, ConnectsPollsAndDisconnects) {
+  // The controller as the road wants it, every value written out: 12345 steps of 0.2094 hundredths of a
+  // millimetre stand at 2585.04 hundredths; the description's 15 characters end in a space, kept as sent.
+  const auto state = runtime.file("unit1.state");
+  std::ofstream(state) << "position 12345\n"
+                          "max-travel 14323\n"
+                          "gear-ratio 20940\n"
+                          "coefficient 100\n"
+                          "compensation off\n"
+                          "model 1\n"
+                          "slew-rate 500\n"
+                          "accel-ramp 2000\n"
+                          "samples 2\n"
+                          "description \"Road focuser 1 \"\n";
   const auto log = runtime.file("unit1.log");
-  SimProcess sim({"--no-register", "--log", log.string()});
+  // No drift, and the seed fixes the wander and the sensor noise: the air wanders by up to 0.01 °C a
+  // second and a reading adds up to 0.04 °C. With these, a first reading taken anywhere from 4 to 40 s
+  // after the start (the second poll, at least 4 s after connecting) is 12.00 to 12.09 °C: +12.0 °C.
+  SimProcess sim({"--no-register", "--log", log.string(), "--state", state.string(), "--identity",
+                  "ROAD-UNIT-01", "--temperature", "12.05", "--drift", "0", "--seed", "1"});
   ASSERT_FALSE(sim.devicePath().empty());
   connectTo(sim.devicePath());
 
-  QTRY_COMPARE_WITH_TIMEOUT(controls().Command6->text(), QStringLiteral("Disconnect"), generousWaitMs);
-  EXPECT_TRUE(controls().Label4->text().startsWith("HW Version: "));
-  EXPECT_TRUE(controls().Label19->text().startsWith("FW Version: "));
-  EXPECT_EQ(driver.program().shared.tabStrip->tabText(0),
-            "Simulator      ");  // the description, 15 characters
+  ASSERT_TRUE(eventually([&] { return controls().Command6->text() == "Disconnect"; }))
+      << controls().Command6->text().toStdString();
+  EXPECT_EQ(controls().Label4->text().toStdString(), "HW Version: 120 Date: 03.15");
+  EXPECT_EQ(controls().Label19->text().toStdString(), "FW Version: 216 Date: 21.10");
+  EXPECT_EQ(controls().Label12->text().toStdString(), "ID CODE: ROAD-UNIT-01");
+  EXPECT_EQ(driver.program().shared.tabStrip->tabText(0).toStdString(), "Road focuser 1 ");
   EXPECT_TRUE(controls().Command7->isEnabled());
 
-  // Polls go on after the read-out: wait for the step count, the third request of the cycle.
-  QTRY_VERIFY_WITH_TIMEOUT(countOf(receivedFrames(log), ":F8ASKS0#") >= 1, generousWaitMs);
-  QTRY_VERIFY_WITH_TIMEOUT(controls().Text4->text().size() == 7, generousWaitMs);
-  EXPECT_TRUE(controls().Text1->text().endsWith(" mm"));
-  EXPECT_TRUE(controls().Text2->text().endsWith(QStringLiteral(" °C")));
+  // Polls go on after the read-out: position, temperature, then the step count. When the step count
+  // shows, the temperature shown is still the first reading: the next is asked for 4 s later.
+  EXPECT_TRUE(eventually([&] { return controls().Text4->text() == "0012345"; }))
+      << controls().Text4->text().toStdString();
+  EXPECT_EQ(controls().Text1->text().toStdString(), "025.85 mm");
+  EXPECT_EQ(controls().Text2->text().toStdString(), "+12.0 °C");
 
   QTest::mouseClick(controls().Command6, Qt::LeftButton);
-  EXPECT_EQ(controls().Command6->text(), "Connect");
+  EXPECT_EQ(controls().Command6->text().toStdString(), "Connect");
   EXPECT_FALSE(platform.serialPort(0).isOpen());
   EXPECT_TRUE(platform.boxes.shown.empty());
 
+  // The identity requests go before any timer starts. The read-out (every 500 ms) and the polls (every
+  // 2 s) run on timers of their own, so only the order within each is fixed, not how they interleave.
+  const std::vector<std::string> readout{":FHSPMIN#", ":FNFIRMW#", ":FMDESCR#", ":FLSPCOM#",
+                                         ":FGSPMAX#", ":F7ASKC0#", ":FEASKGR#", ":F8ASKS1#"};
+  const std::vector<std::string> polls{":F6ASKP0#", ":F5ASKT0#", ":F8ASKS0#"};
+  // The simulator logs a frame after it has sent the reply: wait for the log to catch up.
+  EXPECT_TRUE(eventually([&] { return framesAmong(receivedFrames(log), polls).size() >= polls.size(); }));
   const std::vector<std::string> frames = receivedFrames(log);
-  ASSERT_GE(frames.size(), 13u);
-  EXPECT_EQ(frames[0], ":FVERSIO#");
-  EXPECT_EQ(frames[1], ":FIDCODE#");
-  EXPECT_EQ(frames[2], ":FHSPMIN#");
-  for (const std::string& frame : frames) EXPECT_TRUE(codec::parseCommandFrame(frame)) << frame;
+  ASSERT_GE(frames.size(), 2u);
+  EXPECT_EQ(std::vector<std::string>(frames.begin(), frames.begin() + 2),
+            (std::vector<std::string>{":FVERSIO#", ":FIDCODE#"}));
+  const std::vector<std::string> rest(frames.begin() + 2, frames.end());
+  EXPECT_EQ(framesAmong(rest, readout), readout);
+  const std::vector<std::string> polled = framesAmong(rest, polls);
+  ASSERT_GE(polled.size(), polls.size());
+  EXPECT_EQ(std::vector<std::string>(polled.begin(), polled.begin() + polls.size()), polls);
+  EXPECT_EQ(rest.size(), readout.size() + polled.size()) << "a frame that is neither read-out nor poll";
 }
 
 TEST_F(SimulatorRoadTest, ALineThatGoesAwayLeavesTheProgramRunning) {
   SimProcess sim({"--no-register", "--hang-up-after", "10"});  // well after the read-out ends
   ASSERT_FALSE(sim.devicePath().empty());
   connectTo(sim.devicePath());
-  QTRY_COMPARE_WITH_TIMEOUT(controls().Command6->text(), QStringLiteral("Disconnect"), generousWaitMs);
+  ASSERT_TRUE(eventually([&] { return controls().Command6->text() == "Disconnect"; }))
+      << controls().Command6->text().toStdString();
   ASSERT_TRUE(sim.waitForExit().has_value());
 
   // Polls on the dead line are dropped; the user can still disconnect.
   QTest::qWait(3000);
   QTest::mouseClick(controls().Command6, Qt::LeftButton);
-  EXPECT_EQ(controls().Command6->text(), "Connect");
+  EXPECT_EQ(controls().Command6->text().toStdString(), "Connect");
   EXPECT_FALSE(platform.serialPort(0).isOpen());
 }
 
@@ -142,7 +187,8 @@ TEST_F(SimulatorRoadTest, ASilentControllerTimesOut) {
   SimProcess sim({"--no-register", "--silent"});
   ASSERT_FALSE(sim.devicePath().empty());
   connectTo(sim.devicePath());
-  QTRY_COMPARE_WITH_TIMEOUT(platform.boxes.shown.size(), std::size_t{1}, generousWaitMs);
+  ASSERT_TRUE(eventually([&] { return !platform.boxes.shown.empty(); }));
+  EXPECT_EQ(platform.boxes.shown.size(), 1u);
   EXPECT_EQ(platform.boxes.shown[0], "Please select another Virtual COM Port");
   EXPECT_TRUE(controls().Command6->isEnabled());
   EXPECT_FALSE(platform.serialPort(0).isOpen());

@@ -2,6 +2,7 @@
 // restart, registers itself in the port list and leaves it on every way out.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -15,6 +16,15 @@ namespace {
 class SimProcessTest : public ::testing::Test {
  protected:
   std::vector<platform::PortRegistration> listed() const { return platform::registeredPorts(); }
+
+  // Entry files in the registry folder, whether their process runs or not: registeredPorts() skips the
+  // entry of a simulator that ended without unregistering, so only this shows that it cleaned up.
+  static std::size_t entryFilesLeft() {
+    const std::optional<std::filesystem::path> folder = platform::portRegistryFolder();
+    if (!folder) return 0;
+    const std::filesystem::directory_iterator files(*folder);
+    return static_cast<std::size_t>(std::distance(begin(files), end(files)));
+  }
 
   // Asks for the step count until it reads `steps`, within the generous wait.
   static bool reachesStep(TerminalClient& line, std::string_view steps) {
@@ -47,7 +57,7 @@ TEST_F(SimProcessTest, AnswersOnItsTerminalLogsEveryFrameAndUnregistersOnSigterm
   EXPECT_TRUE(reachesStep(line, "0008000"));
 
   EXPECT_EQ(sim.stop(SIGTERM), 0);
-  EXPECT_TRUE(listed().empty());
+  EXPECT_EQ(entryFilesLeft(), 0u);
   const auto text = fileText(log);
   for (std::string_view expected :
        {"---        started on /dev/pts/", " ms  rx         :FVERSIO#\n", " ms  tx         :FV1200315#\n",
@@ -95,7 +105,7 @@ TEST_F(SimProcessTest, SigintAndSighupAlsoUnregister) {
     SimProcess sim({});
     ASSERT_EQ(listed().size(), 1u);
     EXPECT_EQ(sim.stop(signal), 0) << signal;
-    EXPECT_TRUE(listed().empty()) << signal;
+    EXPECT_EQ(entryFilesLeft(), 0u) << signal;
   }
 }
 
@@ -105,7 +115,7 @@ TEST_F(SimProcessTest, HangingUpClosesTheLineEndsAndUnregisters) {
   ASSERT_TRUE(line.isOpen());
   EXPECT_TRUE(line.waitForHangUp());
   EXPECT_EQ(sim.waitForExit(), 0);
-  EXPECT_TRUE(listed().empty());
+  EXPECT_EQ(entryFilesLeft(), 0u);
 }
 
 TEST_F(SimProcessTest, WithoutRegistrationItIsNotListedButAnswers) {
@@ -121,7 +131,7 @@ TEST_F(SimProcessTest, AnUnreadableStateFileStopsItBeforeItIsListed) {
   SimProcess sim({"--state", state.string()});
   EXPECT_EQ(sim.devicePath(), "");
   EXPECT_EQ(sim.waitForExit(), 1);
-  EXPECT_TRUE(listed().empty());
+  EXPECT_EQ(entryFilesLeft(), 0u);
 }
 
 TEST_F(SimProcessTest, HelpAndUsageErrors) {

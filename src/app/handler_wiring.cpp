@@ -10,6 +10,9 @@
 #include "config/temperature_samples.h"
 #include "link/connection.h"
 #include "link/schedules.h"
+#include "motion/jog.h"
+#include "motion/millimetre_pointing.h"
+#include "motion/step_pointing.h"
 #include "protocol/receive_character.h"
 #include "unit/panel_widgets.h"
 
@@ -42,12 +45,37 @@ void wireSettingsControls(unit::Unit& unit) {
   QObject::connect(c.Text16, &QLineEdit::textChanged, [&unit] { config::onDescriptionEdited(unit); });
 }
 
+// Calls `handler` on the unit each time the button emits `signal`, whatever its arguments.
+template <class Signal>
+void wire(unit::PanelButton* button, Signal signal, void (*handler)(unit::Unit&), unit::Unit& unit) {
+  QObject::connect(button, signal, [handler, &unit] { handler(unit); });
+}
+
+// Jogs and the two go-to step commands follow the mouse only, any of its buttons; the others take a
+// click by mouse or keyboard.
+void wireMotionControls(unit::Unit& unit) {
+  const unit::UnitControls& c = unit.controls;
+  wire(c.Command64, &unit::PanelButton::mousePressed, motion::onUpPressed, unit);
+  wire(c.Command64, &unit::PanelButton::mouseReleased, motion::onUpReleased, unit);
+  wire(c.Command66, &unit::PanelButton::mousePressed, motion::onDownPressed, unit);
+  wire(c.Command66, &unit::PanelButton::mouseReleased, motion::onDownReleased, unit);
+  wire(c.Command67, &QPushButton::clicked, motion::onPositionClicked, unit);
+  wire(c.Command68, &QPushButton::clicked, motion::onTemperatureClicked, unit);
+  wire(c.Command3, &QPushButton::clicked, motion::onStepClicked, unit);
+  wire(c.Command4, &QPushButton::clicked, motion::onSyncAbsoluteStepsClicked, unit);
+  wire(c.Command1, &unit::PanelButton::mouseReleased, motion::onGotoAbsoluteStepsReleased, unit);
+  wire(c.Command2, &unit::PanelButton::mouseReleased, motion::onGotoIncrementalStepsReleased, unit);
+  wire(c.Command11, &QPushButton::clicked, motion::onSyncAbsoluteMillimetresClicked, unit);
+  wire(c.Command13, &QPushButton::clicked, motion::onGotoAbsoluteMillimetresClicked, unit);
+  wire(c.Command12, &QPushButton::clicked, motion::onGotoIncrementalMillimetresClicked, unit);
+}
+
 }  // namespace
 
 void wireUnitHandlers(unit::Unit& unit) {
   wireTimersAndPort(unit);
-  QObject::connect(unit.controls.Command6, &QPushButton::clicked,
-                   [&unit] { link::onConnectButtonClicked(unit); });
+  wire(unit.controls.Command6, &QPushButton::clicked, link::onConnectButtonClicked, unit);
+  wireMotionControls(unit);
   wireSettingsControls(unit);
 }
 

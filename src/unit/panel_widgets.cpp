@@ -5,13 +5,17 @@
 
 namespace merovan::unit {
 
+// A push button ignores all but the left mouse button, which would hand the press, and with it the
+// release, to the panel behind; the button keeps every press so that its release comes back here.
 void PanelButton::mousePressEvent(QMouseEvent* event) {
   QPushButton::mousePressEvent(event);
+  event->accept();
   emit mousePressed(event->button());
 }
 
 void PanelButton::mouseReleaseEvent(QMouseEvent* event) {
   QPushButton::mouseReleaseEvent(event);
+  event->accept();
   emit mouseReleased(event->button());
 }
 

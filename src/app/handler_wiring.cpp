@@ -7,7 +7,10 @@
 #include "config/edited_values.h"
 #include "config/model_presets.h"
 #include "config/motion_profile.h"
+#include "config/position_calibration.h"
+#include "config/temperature_compensation.h"
 #include "config/temperature_samples.h"
+#include "config/write_settings.h"
 #include "link/connection.h"
 #include "link/schedules.h"
 #include "motion/jog.h"
@@ -19,6 +22,12 @@
 namespace merovan::app {
 
 namespace {
+
+// Calls `handler` on the unit each time the control emits `signal`, whatever its arguments.
+template <class Control, class Signal>
+void wire(Control* control, Signal signal, void (*handler)(unit::Unit&), unit::Unit& unit) {
+  QObject::connect(control, signal, [handler, &unit] { handler(unit); });
+}
 
 void wireTimersAndPort(unit::Unit& unit) {
   unit.readoutTimer->setTickHandler([&unit] { link::onReadoutTick(unit); });
@@ -43,12 +52,16 @@ void wireSettingsControls(unit::Unit& unit) {
     QObject::connect(c.Slider2, signal, [slider = c.Slider2] { config::showSliderReading(slider); });
   }
   QObject::connect(c.Text16, &QLineEdit::textChanged, [&unit] { config::onDescriptionEdited(unit); });
-}
-
-// Calls `handler` on the unit each time the button emits `signal`, whatever its arguments.
-template <class Signal>
-void wire(unit::PanelButton* button, Signal signal, void (*handler)(unit::Unit&), unit::Unit& unit) {
-  QObject::connect(button, signal, [handler, &unit] { handler(unit); });
+  wire(c.Command16, &QPushButton::clicked, config::onCoefficientStartClicked, unit);
+  wire(c.Command17, &QPushButton::clicked, config::onCoefficientCalculateClicked, unit);
+  wire(c.Text3, &unit::PanelTextBox::focusLost, config::onCoefficientLeft, unit);
+  wire(c.Command20, &QPushButton::clicked, config::onGearRatioStartClicked, unit);
+  wire(c.Command19, &QPushButton::clicked, config::onGearRatioCalculateClicked, unit);
+  wire(c.Text10, &unit::PanelTextBox::focusLost, config::onMaxTripLeft, unit);
+  wire(c.Text9, &unit::PanelTextBox::focusLost, config::onGearRatioLeft, unit);
+  wire(c.Text16, &unit::PanelTextBox::focusLost, config::onDescriptionLeft, unit);
+  // WRITE acts on the press of any mouse button; the keyboard does not write.
+  wire(c.Command7, &unit::PanelButton::mousePressed, config::onWritePressed, unit);
 }
 
 // Jogs and the two go-to step commands follow the mouse only, any of its buttons; the others take a

@@ -25,4 +25,13 @@ void onDescriptionEdited(unit::Unit& unit) {
   unit.shared.tabStrip->setTabText(unit.index, c.Text16->text());
 }
 
+QString fixedLengthDescription(const QString& text) {
+  constexpr qsizetype descriptionLength = 15;
+  return (text + QString(descriptionLength, QLatin1Char(' '))).left(descriptionLength);
+}
+
+void onDescriptionLeft(unit::Unit& unit) {
+  unit.controls.Text16->setText(fixedLengthDescription(unit.controls.Text16->text()));
+}
+
 }  // namespace merovan::config

@@ -4,6 +4,7 @@
 #include "unit/unit.h"
 
 class QSlider;
+class QString;
 
 namespace merovan::config {
 
@@ -13,5 +14,10 @@ void showSliderReading(QSlider* slider);
 void onSliderChanged(unit::Unit& unit, QSlider* slider);
 /// The description box's text changed, typed or set by a reply.
 void onDescriptionEdited(unit::Unit& unit);
+/// The description box lost the focus: held at exactly 15 characters, padded with spaces or cut.
+void onDescriptionLeft(unit::Unit& unit);
+
+/// The description as the controller keeps it: 15 characters, spaces added or the rest cut.
+QString fixedLengthDescription(const QString& text);
 
 }  // namespace merovan::config

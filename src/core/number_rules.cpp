@@ -94,6 +94,11 @@ std::optional<std::string> localizeNumberText(std::string_view text, bool decima
   return result;
 }
 
+std::string zeroFilled(std::string_view text, std::size_t width) {
+  if (text.size() >= width) return std::string(text.substr(text.size() - width));
+  return std::string(width - text.size(), '0').append(text);
+}
+
 char findDecimalSeparator(char systemSeparator) {
   return formatNumber(0.5, systemSeparator).find(',') != std::string::npos ? ',' : '.';
 }

@@ -26,6 +26,9 @@ double roundHalfEven(double value);
 /// Fails (std::nullopt) on a text that is not a number.
 std::optional<std::string> localizeNumberText(std::string_view text, bool decimalComma);
 
+/// Zeros in front up to `width` characters; of a longer text only the last `width` characters.
+std::string zeroFilled(std::string_view text, std::size_t width);
+
 /// The system's separator as found at start-up: ',' when one half is written with a comma.
 char findDecimalSeparator(char systemSeparator);
 

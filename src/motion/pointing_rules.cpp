@@ -14,17 +14,12 @@ constexpr std::size_t wholeMillimetreDigits = 3;
 
 }  // namespace
 
-std::string zeroFilled(std::string_view text, std::size_t width) {
-  if (text.size() >= width) return std::string(text.substr(text.size() - width));
-  return std::string(width - text.size(), '0').append(text);
-}
-
 std::optional<std::string> stepEntryText(std::string_view text, std::size_t width, char separator) {
   const std::optional<double> number = core::parseNumber(text, separator);
   if (!number) return std::nullopt;
   const double magnitude = std::fabs(*number);
   if (magnitude != std::floor(magnitude)) return std::nullopt;
-  return zeroFilled(core::formatNumber(magnitude, separator), width);
+  return core::zeroFilled(core::formatNumber(magnitude, separator), width);
 }
 
 std::optional<std::string> millimetreEntryText(std::string_view text, char separator) {
@@ -33,7 +28,7 @@ std::optional<std::string> millimetreEntryText(std::string_view text, char separ
   const std::optional<double> millimetres = core::parseNumber(*localized, separator);
   if (!millimetres) return std::nullopt;
   const std::string hundredths =
-      zeroFilled(core::formatNumber(std::fabs(*millimetres * 100), separator), millimetreDigits);
+      core::zeroFilled(core::formatNumber(std::fabs(*millimetres * 100), separator), millimetreDigits);
   return hundredths.substr(0, wholeMillimetreDigits) + separator + hundredths.substr(wholeMillimetreDigits);
 }
 

@@ -9,9 +9,6 @@
 
 namespace merovan::motion {
 
-/// Zeros in front up to `width` characters; of a longer text only the last `width` characters.
-std::string zeroFilled(std::string_view text, std::size_t width);
-
 /// A step entry rewritten for its box: the magnitude of the number in `text`, written by the number rules
 /// and zero-filled to `width`. std::nullopt when the text is not a number or the number is not whole, since
 /// a frame's step field holds digits only.

@@ -21,6 +21,9 @@ void PanelButton::mouseReleaseEvent(QMouseEvent* event) {
 
 void PanelTextBox::focusOutEvent(QFocusEvent* event) {
   QLineEdit::focusOutEvent(event);
+  // The box is left when the focus moves on inside the window; a message box or another window taking
+  // over, or a menu opening, leaves the focus where it was for when the window comes back.
+  if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason) return;
   emit focusLost();
 }
 

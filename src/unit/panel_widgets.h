@@ -23,7 +23,7 @@ class PanelButton : public QPushButton {
   void mouseReleaseEvent(QMouseEvent* event) override;
 };
 
-/// A line edit that reports losing the input focus.
+/// A line edit that reports losing the input focus to another control of the window.
 class PanelTextBox : public QLineEdit {
   Q_OBJECT
  public:

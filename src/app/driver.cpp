@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFont>
 #include <QFrame>
 #include <QLabel>
@@ -15,6 +16,7 @@
 #include "app/handler_wiring.h"
 #include "app/panel_builder.h"
 #include "app/pictures.h"
+#include "app/shutdown.h"
 #include "app/startup.h"
 #include "app/tab_strip.h"
 #include "link/connection.h"
@@ -84,9 +86,10 @@ void Driver::buildMenu() {
   file->setObjectName(QStringLiteral("File"));
   QAction* exit = file->addAction(QStringLiteral("Exit"));
   exit->setObjectName(QStringLiteral("Exit"));
-  connect(exit, &QAction::triggered, this, &QWidget::close);
+  connect(exit, &QAction::triggered, this, &Driver::onExitChosen);
   QAction* about = menuBar()->addAction(QStringLiteral("About"));
   about->setObjectName(QStringLiteral("About"));
+  connect(about, &QAction::triggered, this, &Driver::onAboutChosen);
 }
 
 void Driver::buildCentralArea() {
@@ -133,6 +136,37 @@ void Driver::attachUnitResources(unit::Unit& unit) {
   unit.pollTimer = platform.createTimer();
   unit.connectTimeout = platform.createTimer();
   unit.connectTimeout->setInterval(link::connectTimeout);
+}
+
+// A loaded window, shown or hidden, comes back as it is; only a window closed for good is built anew.
+void Driver::onAboutChosen() {
+  program_.shared.values.aboutShown = core::Flag::True;
+  if (!about_) {
+    about_ = new AboutWindow(program_.shared, this);
+    connect(about_, &AboutWindow::unloadRequested, this, &Driver::unloadAboutWindow);
+  }
+  about_->show();
+  about_->raise();
+  about_->activateWindow();
+}
+
+void Driver::onExitChosen() {
+  runExitCommand(program_, [this] { unloadAboutWindow(); });
+  close();
+}
+
+void Driver::closeEvent(QCloseEvent* event) {
+  runClosingSequence(program_, [this] { unloadAboutWindow(); });
+  event->accept();
+}
+
+// Unloaded at once, so that a later "About" builds it afresh; the widget goes once its own events end,
+// since the request may come from inside one of them.
+void Driver::unloadAboutWindow() {
+  if (!about_) return;
+  about_->hide();
+  about_->deleteLater();
+  about_ = nullptr;
 }
 
 }  // namespace merovan::app

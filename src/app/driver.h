@@ -2,7 +2,9 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 
+#include "app/about_window.h"
 #include "unit/program.h"
 
 namespace merovan::app {
@@ -15,14 +17,24 @@ class Driver : public QMainWindow {
   ~Driver() override;
 
   unit::Program& program() { return program_; }
+  /// The About window while it is loaded, shown or hidden; nullptr otherwise.
+  AboutWindow* aboutWindow() const { return about_; }
+
+ protected:
+  /// The closing sequence: it asks about unsaved settings, and the window closes whatever the answers.
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void buildMenu();
   void buildCentralArea();
   void buildStatusBar();
   void attachUnitResources(unit::Unit& unit);
+  void onAboutChosen();
+  void onExitChosen();
+  void unloadAboutWindow();
 
   unit::Program program_;
+  QPointer<AboutWindow> about_;
 };
 
 }  // namespace merovan::app

@@ -77,7 +77,10 @@ Driver::Driver(platform::Platform& platform) : program_(platform) {
 Driver::~Driver() {
   // The handlers work on program_, which goes before the widgets and the platform do: nothing may
   // reach them any more.
-  for (unit::Unit& unit : program_.units) unit.port->setReceiveHandler({});
+  for (unit::Unit& unit : program_.units) {
+    unit.port->setReceiveHandler({});
+    unit.port->setLineLostHandler({});
+  }
   delete takeCentralWidget();
 }
 
@@ -136,6 +139,7 @@ void Driver::attachUnitResources(unit::Unit& unit) {
   unit.pollTimer = platform.createTimer();
   unit.connectTimeout = platform.createTimer();
   unit.connectTimeout->setInterval(link::connectTimeout);
+  unit.readoutDeadline = platform.createTimer();
 }
 
 // A loaded window, shown or hidden, comes back as it is; only a window closed for good is built anew.

@@ -12,6 +12,7 @@
 #include "config/temperature_samples.h"
 #include "config/write_settings.h"
 #include "link/connection.h"
+#include "link/line_health.h"
 #include "link/schedules.h"
 #include "motion/jog.h"
 #include "motion/millimetre_pointing.h"
@@ -33,6 +34,8 @@ void wireTimersAndPort(unit::Unit& unit) {
   unit.readoutTimer->setTickHandler([&unit] { link::onReadoutTick(unit); });
   unit.pollTimer->setTickHandler([&unit] { link::onPollTick(unit); });
   unit.connectTimeout->setTickHandler([&unit] { link::onConnectTimeout(unit); });
+  unit.readoutDeadline->setTickHandler([&unit] { link::onReadoutDeadline(unit); });
+  unit.port->setLineLostHandler([&unit] { link::onLineLost(unit); });
   unit.port->setReceiveHandler([&unit](char received) { protocol::receiveCharacter(unit, received); });
 }
 

@@ -10,6 +10,7 @@ ByteEffect assembleReplyByte(std::string& rxBuffer, char received) {
     rxBuffer.clear();
     return ByteEffect::FrameStarted;
   }
+  if (rxBuffer.size() >= replyBufferLimit) return ByteEffect::Dropped;
   rxBuffer += received;
   return received == '#' ? ByteEffect::FrameEnded : ByteEffect::Appended;
 }

@@ -14,9 +14,15 @@ enum class ByteEffect {
   Appended,      ///< any byte but ':' and '#' is appended
   FrameStarted,  ///< ':' emptied the buffer and was not stored
   FrameEnded,    ///< '#' was appended: the buffer may now hold a whole reply
+  Dropped,       ///< the buffer is full: nothing but ':' is taken until the next frame
 };
 
-/// One assembly step on `rxBuffer`. A further '#' before the next ':' ends the same frame again.
+/// Far beyond the longest reply (18 characters with its '#'), so that no reply is ever cut, and small
+/// enough that a line of noise without ':' cannot grow the buffer without end.
+inline constexpr std::size_t replyBufferLimit = 64;
+
+/// One assembly step on `rxBuffer`. A further '#' before the next ':' ends the same frame again. A buffer
+/// that holds replyBufferLimit characters takes no more until the next ':'.
 ByteEffect assembleReplyByte(std::string& rxBuffer, char received);
 
 /// The field's positions of `rxBuffer`. Positions beyond the end read nothing, so a short reply yields

@@ -7,6 +7,7 @@
 
 #include "codec/frames.h"
 #include "link/port_number.h"
+#include "unit/line_watch.h"
 #include "unit/message.h"
 #include "unit/panel_looks.h"
 #include "unit/panel_widgets.h"
@@ -22,6 +23,7 @@ using platform::BoxIcon;
 
 void runOpenFailurePath(unit::Unit& unit) {
   unit::stopUnitTimers(unit);
+  unit.readoutDeadline->stop();
   unit::tellUser(unit.shared, selectAnotherPortMessage, BoxIcon::Exclamation);
   if (unit.port->isOpen()) unit.port->close();
   unit::showConnectAbandoned(unit);
@@ -38,6 +40,7 @@ bool openAndIdentify(unit::Unit& unit) {
 }
 
 void connectUnit(unit::Unit& unit) {
+  unit::resetLineWatch(unit);
   unit::showConnecting(unit);
   unit.connectTimeout->start();
   if (!openAndIdentify(unit)) {
@@ -68,6 +71,8 @@ void disconnectUnit(unit::Unit& unit) {
     return;
   }
   unit::stopUnitTimers(unit);
+  unit.readoutDeadline->stop();
+  unit::clearNotAnswering(unit);
   unit::showIdle(unit);
   unit.port->close();
 }

@@ -5,6 +5,8 @@
 #include <string_view>
 
 #include "codec/frames.h"
+#include "codec/reply_forms.h"
+#include "link/line_health.h"
 #include "unit/send_frame.h"
 #include "unit/trace.h"
 #include "unit/unit_timers.h"
@@ -28,6 +30,10 @@ constexpr std::array<std::string_view, 10> readoutFrames{"",
 // Indexed by pollStep; steps 4, 3, 2 send.
 constexpr std::array<std::string_view, 5> pollFrames{"", "", codec::askStepCountFrame,
                                                      codec::askTemperatureFrame, codec::askPositionFrame};
+// The code of the reply each poll asks for.
+constexpr std::array<std::string_view, 5> pollReplies{
+    "", "", codec::stepCountReply.code, codec::temperatureReply.code, codec::positionReply.code};
+constexpr std::uint8_t lastReadoutRequestStep = 2;
 
 void sendScheduledFrame(unit::Unit& unit, std::string_view frame) {
   // A port that has gone just drops the request; the schedule carries on.
@@ -40,6 +46,7 @@ void sendScheduledFrame(unit::Unit& unit, std::string_view frame) {
 void onReadoutTick(unit::Unit& unit) {
   std::uint8_t& step = unit.record.readoutStep;
   if (step >= 2 && step <= unit::readoutFirstStep) sendScheduledFrame(unit, readoutFrames[step]);
+  if (step == lastReadoutRequestStep) watchReadoutEnd(unit);
   unit.shared.platform.clock().wait(requestPause);
   if (step == 1) unit.readoutTimer->stop();
   if (step > 0) --step;
@@ -48,7 +55,10 @@ void onReadoutTick(unit::Unit& unit) {
 void onPollTick(unit::Unit& unit) {
   if (core::isSet(unit.record.jogActive)) return;
   std::uint8_t& step = unit.record.pollStep;
-  if (step >= 2 && step <= unit::pollFirstStep) sendScheduledFrame(unit, pollFrames[step]);
+  if (step >= 2 && step <= unit::pollFirstStep) {
+    watchPoll(unit, pollReplies[step]);
+    sendScheduledFrame(unit, pollFrames[step]);
+  }
   unit.shared.platform.clock().wait(requestPause);
   if (step == 2) step = unit::pollFirstStep + 1;
   if (step > 0) --step;

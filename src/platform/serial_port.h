@@ -37,6 +37,12 @@ class SerialPort {
   /// Called once per received byte, in order of arrival. While the handler runs, further bytes wait in
   /// the port: the handler is never re-entered.
   virtual void setReceiveHandler(std::function<void(char)> handler) = 0;
+
+  /// Called once each time the device goes away while the port is open (a read or write error, the line
+  /// hung up, the device node gone). The port is closed by then. It comes from the event loop, never from
+  /// inside one of the program's own calls into the port, so a sequence under way sees only its writes
+  /// fail first.
+  virtual void setLineLostHandler(std::function<void()> handler) = 0;
 };
 
 }  // namespace merovan::platform

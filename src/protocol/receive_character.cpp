@@ -7,9 +7,12 @@
 #include "core/trace.h"
 #include "protocol/formatting_recovery.h"
 #include "protocol/identity_replies.h"
+#include "protocol/receive_character.h"
 #include "protocol/reply_fields.h"
 #include "protocol/setting_replies.h"
 #include "protocol/status_replies.h"
+#include "unit/connection_end.h"
+#include "unit/line_watch.h"
 #include "unit/trace.h"
 
 namespace merovan::protocol {
@@ -53,7 +56,19 @@ void handleByte(unit::Unit& unit, char received) {
   if (!row) return;
   traceRecognised(unit, row->form);
   row->handler(unit);
+  unit::noteReplyArrived(unit, row->form.code);
   if (row->form.emptiesBufferAfter) unit.record.rxBuffer.clear();
+}
+
+// A controller whose replies still cannot be read after the recovery is not rewritten and saved again:
+// the connection ends, and the user is told where to look.
+void recoverOnce(unit::Unit& unit) {
+  if (unit.watch.recoveredThisConnect) {
+    unit::endConnection(unit, stillUnreadableMessage);
+    return;
+  }
+  unit.watch.recoveredThisConnect = true;
+  runFormattingRecovery(unit);
 }
 
 }  // namespace
@@ -62,7 +77,7 @@ void receiveCharacter(unit::Unit& unit, char received) {
   try {
     handleByte(unit, received);
   } catch (const ReplyFailure&) {
-    runFormattingRecovery(unit);
+    recoverOnce(unit);
   }
 }
 

@@ -48,6 +48,7 @@ void handleMaxTravelReply(unit::Unit& unit) {
   const QString millimetresText = numberText(unit.shared, readBack(unit.shared, productText) / 100);
   traceShownText(unit.shared, millimetresText);
   showReadValue(unit, unit.controls.Text10, millimetresText.left(5));
+  unit.readoutDeadline->stop();
   unit::showConnected(unit);
 }
 

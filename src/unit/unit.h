@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "core/flag.h"
 #include "core/focuser_unit.h"
@@ -34,6 +35,15 @@ struct Shared {
   bool tracing() const { return core::isSet(values.traceEnabled); }
 };
 
+/// How the line of a connection fares beyond what the controller's replies say.
+struct LineWatch {
+  bool recoveredThisConnect = false;  // the formatting recovery runs once per connect
+  std::string awaitedReply;           // code of the poll's reply not yet in; empty when none
+  std::string awaitedSince;           // HH:MM:SS when that poll went out
+  int missedPolls = 0;                // polls in a row whose reply did not come before the next
+  std::string silentSince;            // HH:MM:SS of the first of those polls
+};
+
 /// A handler is given one unit and touches only its own panel, record, port and timers; what is shared
 /// it reaches through `shared`.
 struct Unit {
@@ -45,10 +55,12 @@ struct Unit {
   Shared& shared;
   core::FocuserUnit record;
   UnitControls controls;
-  platform::SerialPort* port = nullptr;             // MSComm1
-  std::unique_ptr<platform::Timer> readoutTimer;    // Timer3, 500 ms
-  std::unique_ptr<platform::Timer> pollTimer;       // Timer1, 2000 ms
-  std::unique_ptr<platform::Timer> connectTimeout;  // TimerTimeout, 5000 ms
+  platform::SerialPort* port = nullptr;              // MSComm1
+  std::unique_ptr<platform::Timer> readoutTimer;     // Timer3, 500 ms
+  std::unique_ptr<platform::Timer> pollTimer;        // Timer1, 2000 ms
+  std::unique_ptr<platform::Timer> connectTimeout;   // TimerTimeout, 5000 ms
+  std::unique_ptr<platform::Timer> readoutDeadline;  // 5000 ms after the read-out's last request
+  LineWatch watch;
 
   bool tracing() const { return shared.tracing(); }
 };

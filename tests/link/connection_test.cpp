@@ -214,17 +214,26 @@ TEST_F(ConnectionTest, ASilentPortTimesOutAfterFiveSeconds) {
   EXPECT_EQ(port(0).writes().size() + port(0).refusedWrites().size(), framesBefore);
 }
 
-TEST_F(ConnectionTest, AControllerThatAnswersButNeverSendsTheTravelStaysConnecting) {
+TEST_F(ConnectionTest, AReadoutWithoutItsMaximumTravelEndsFiveSecondsAfterItsLastRequest) {
   clickConnect(0);
   std::string replies = completeReadoutReplies();
   replies.erase(replies.rfind(":F4"));
   reply(0, replies);
-  platform.advance(30s);
+  platform.advanceTo(9099ms);  // ":F8ASKS1#", the read-out's last request, went out at 4100 ms
   EXPECT_TRUE(platform.messageBoxes().shown().empty());
   EXPECT_FALSE(controls(0).Command6->isEnabled());
-  EXPECT_FALSE(program().shared.tabStrip->isEnabled());
-  EXPECT_EQ(program().shared.statusText->text(), "Loading...");
-  EXPECT_TRUE(unit(0).pollTimer->isActive());
+  EXPECT_TRUE(port(0).isOpen());
+
+  platform.advanceTo(9100ms);
+  ASSERT_EQ(platform.messageBoxes().shown().size(), 1u);
+  EXPECT_EQ(platform.messageBoxes().shown().front().text, selectAnotherPort);
+  EXPECT_FALSE(port(0).isOpen());
+  EXPECT_TRUE(controls(0).Command6->isEnabled());
+  EXPECT_EQ(controls(0).Command6->text(), "Connect");
+  EXPECT_TRUE(program().shared.tabStrip->isEnabled());
+  EXPECT_EQ(program().shared.statusText->text(), "Ready");
+  EXPECT_FALSE(unit(0).pollTimer->isActive());
+  EXPECT_FALSE(unit(0).readoutTimer->isActive());
 }
 
 TEST_P(UnitConnectionTest, DisconnectingResetsThePanelAndClosesThePort) {

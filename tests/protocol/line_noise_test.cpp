@@ -1,6 +1,7 @@
 // A line full of noise: whatever bytes arrive, the program keeps running and sends only good frames.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 
@@ -36,16 +37,33 @@ std::string noise(std::mt19937& random, int pieces) {
   return bytes;
 }
 
+int countOf(const std::vector<ShownBox>& boxes, const std::string& text) {
+  return static_cast<int>(
+      std::count_if(boxes.begin(), boxes.end(), [&](const ShownBox& box) { return box.text == text; }));
+}
+
 TEST_F(LineNoiseTest, RandomBytesNeverBreakTheProgram) {
-  clickConnect(0);
   std::mt19937 random(20261222);
+  int connects = 0;
   for (int chunk = 0; chunk < 400; ++chunk) {
+    // A connect the noise ended is made again, as a user would.
+    if (controls(0).Command6->isEnabled() && controls(0).Command6->text() == "Connect") {
+      clickConnect(0);
+      ++connects;
+    }
     reply(0, noise(random, 3));
     platform.advance(700ms);
   }
-  // The noise reached the handlers: some replies failed and ran the recovery.
-  EXPECT_GT(platform.messageBoxes().shown().size(), 0u);
-  // Whatever the noise did, a well-formed read-out still completes the connection.
+  // The noise reached the handlers: some replies failed and ran the recovery, at most once a connect.
+  const int recoveries =
+      countOf(platform.messageBoxes().shown(), "Formatting Vantorix data settings, please wait..");
+  EXPECT_GT(recoveries, 0);
+  EXPECT_LE(recoveries, connects);
+  // Whatever the noise did, the unit connects again and a well-formed read-out completes the connection.
+  if (controls(0).Command6->text() == "Connect") {
+    platform.advance(10s);
+    if (controls(0).Command6->isEnabled()) clickConnect(0);
+  }
   reply(0, completeReadoutReplies());
   EXPECT_EQ(controls(0).Command6->text(), "Disconnect");
   EXPECT_FALSE(port(0).writes().empty());

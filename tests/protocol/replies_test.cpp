@@ -298,17 +298,21 @@ TEST_F(RepliesTest, EachFailingStepLeavesWhatWasDoneBeforeIt) {
   EXPECT_EQ(unit(0).record.gearRatio, 0.5);
   EXPECT_TRUE(recoveryRan());
   platform.messageBoxes().clearShown();
+  // Each failure below as the first of its connect: a second one in the same connect ends it.
+  unit(0).watch.recoveredThisConnect = false;
 
   reply(0, ":F71000X#");
   EXPECT_EQ(controls(0).Text3->text(), "0,100");
   EXPECT_EQ(unit(0).record.modelClickEnabled, core::Flag::False);
   EXPECT_TRUE(recoveryRan());
   platform.messageBoxes().clearShown();
+  unit(0).watch.recoveredThisConnect = false;
 
   reply(0, ":F71005#");  // no sixth row
   EXPECT_EQ(unit(0).record.modelClickEnabled, core::Flag::False);
   EXPECT_TRUE(recoveryRan());
   platform.messageBoxes().clearShown();
+  unit(0).watch.recoveredThisConnect = false;
 
   reply(0, ":F7100X3#");
   EXPECT_EQ(controls(0).Combo1->currentIndex(), 3);

@@ -56,8 +56,17 @@ bool FakeSerialPort::write(std::string_view bytes) {
 }
 
 void FakeSerialPort::portGone() {
+  const bool wasOpen = open_ && !gone_;
   gone_ = true;
   waiting_.clear();
+  if (!wasOpen) return;
+  clock_.schedule(clock_.now(), [port = std::weak_ptr<FakeSerialPort*>(self_)] {
+    const std::shared_ptr<FakeSerialPort*> alive = port.lock();
+    if (!alive || !(*alive)->open_) return;
+    (*alive)->open_ = false;
+    const std::function<void()> handler = (*alive)->lineLostHandler_;
+    if (handler) handler();
+  });
 }
 
 void FakeSerialPort::receive(std::string_view text) {

@@ -45,8 +45,9 @@ bool sameDevice(const platform::PortSelection& a, const platform::PortSelection&
 /// - Received bytes go to the handler one at a time and never re-entrantly: bytes that arrive while
 ///   the handler runs wait and follow when it returns. Bytes that arrive while the port is closed or
 ///   gone, with no handler set, or still waiting when it closes or goes, are lost.
-/// - portGone() is a pulled cable: the port stays open (isOpen() true) until the program closes it,
-///   as a real port does after a resource error, but every write fails and nothing is received.
+/// - portGone() is a pulled cable: from then on every write fails and nothing is received; at the
+///   clock's next event the port closes and the line-lost handler is called once, as a real port does
+///   after a resource error.
 class FakeSerialPort final : public platform::SerialPort {
  public:
   /// Answers whether some other port of the program holds the device of a selection open.
@@ -65,6 +66,7 @@ class FakeSerialPort final : public platform::SerialPort {
   bool isOpen() const override { return open_; }
   bool write(std::string_view bytes) override;
   void setReceiveHandler(std::function<void(char)> handler) override { handler_ = std::move(handler); }
+  void setLineLostHandler(std::function<void()> handler) override { lineLostHandler_ = std::move(handler); }
 
   // Scripting the device.
   void setPortFails(bool fails = true) { setPortFails_ = fails; }
@@ -93,6 +95,7 @@ class FakeSerialPort final : public platform::SerialPort {
   DeviceInUse deviceInUse_;
   Responder responder_;
   std::function<void(char)> handler_;
+  std::function<void()> lineLostHandler_;
 
   std::optional<platform::PortSelection> chosen_;
   bool open_ = false;

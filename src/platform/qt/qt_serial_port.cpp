@@ -91,6 +91,7 @@ bool QtSerialPort::open() {
     return false;
   }
   ++openCount_;
+  lossReported_ = false;
   for (QSocketNotifier* notifier : port_.findChildren<QSocketNotifier*>(Qt::FindDirectChildrenOnly)) {
     notifier->installEventFilter(&hangUpWatch_);
   }
@@ -121,7 +122,10 @@ bool QtSerialPort::write(std::string_view bytes) {
     const int error = count < 0 ? errno : EIO;
     if (error == EINTR) continue;
     if (error == EAGAIN && waitUntilWritable(fd)) continue;
-    if (meansDeviceGone(error)) port_.close();
+    if (meansDeviceGone(error)) {
+      port_.close();
+      reportLostLater();
+    }
     return false;
   }
   return true;
@@ -158,13 +162,33 @@ bool QtSerialPort::lineHungUp() const {
   return ::poll(&descriptor, 1, 0) > 0 && (descriptor.revents & (POLLHUP | POLLNVAL)) != 0;
 }
 
+void QtSerialPort::setLineLostHandler(std::function<void()> handler) {
+  lineLostHandler_ = std::move(handler);
+}
+
 void QtSerialPort::closeLaterForLostDevice() {
   const unsigned lostOpen = openCount_;
   QMetaObject::invokeMethod(
       &port_,
       [this, lostOpen] {
         // Only the open that lost its device; the port may have been closed and opened anew since.
-        if (openCount_ == lostOpen) close();
+        if (openCount_ != lostOpen || !port_.isOpen()) return;
+        close();
+        reportLostLater();
+      },
+      Qt::QueuedConnection);
+}
+
+// Once per open, and from the event loop: the loss may be found inside a write of a sequence that is
+// still running.
+void QtSerialPort::reportLostLater() {
+  if (lossReported_) return;
+  lossReported_ = true;
+  const unsigned lostOpen = openCount_;
+  QMetaObject::invokeMethod(
+      &port_,
+      [this, lostOpen] {
+        if (openCount_ == lostOpen && lineLostHandler_) lineLostHandler_();
       },
       Qt::QueuedConnection);
 }

@@ -17,7 +17,8 @@ namespace merovan::platform::qt {
 /// numbering, then to registered simulator ports. The device is locked against every other open (in
 /// this program or another). Writes go to the device before write() returns, so that a blocking wait
 /// after a frame really follows it on the line. Received bytes pass the handler gate. A device that
-/// goes away (pseudo-terminal closed, adapter pulled) closes the port quietly; the next write fails.
+/// goes away (pseudo-terminal closed, adapter pulled) closes the port and is reported to the line-lost
+/// handler from the event loop.
 class QtSerialPort final : public SerialPort {
  public:
   explicit QtSerialPort(std::shared_ptr<HandlerGate> gate);
@@ -29,6 +30,7 @@ class QtSerialPort final : public SerialPort {
   bool isOpen() const override;
   bool write(std::string_view bytes) override;
   void setReceiveHandler(std::function<void(char)> handler) override;
+  void setLineLostHandler(std::function<void()> handler) override;
 
  private:
   /// Sees the hang-up of the line that QSerialPort takes for "no data": its read notifier would
@@ -45,9 +47,12 @@ class QtSerialPort final : public SerialPort {
   void deliverReceivedBytes();
   bool lineHungUp() const;
   void closeLaterForLostDevice();
+  void reportLostLater();
 
   std::shared_ptr<HandlerGate> gate_;
   std::shared_ptr<const std::function<void(char)>> handler_;
+  std::function<void()> lineLostHandler_;
+  bool lossReported_ = false;  // for the open under way
   std::optional<std::string> device_;
   unsigned openCount_ = 0;
   bool deliveryDeferred_ = false;

@@ -1,0 +1,89 @@
+// A failing line always ends in a state the user can act on, and is told once, naming unit and port.
+#include "link/line_health.h"
+
+#include <QComboBox>
+#include <array>
+#include <cstdio>
+
+#include "link/connection.h"
+#include "link/port_number.h"
+#include "unit/colours.h"
+#include "unit/connection_end.h"
+#include "unit/line_watch.h"
+#include "unit/panel_widgets.h"
+#include "unit/status_text.h"
+#include "unit/trace.h"
+
+namespace merovan::link {
+
+namespace {
+
+struct PolledValue {
+  std::string_view replyCode;
+  unit::PanelTextBox* unit::UnitControls::*readout;
+};
+
+constexpr std::array<PolledValue, 3> polledValues{{
+    {"F6", &unit::UnitControls::Text1},
+    {"F5", &unit::UnitControls::Text2},
+    {"F8", &unit::UnitControls::Text4},
+}};
+
+std::string timeOfDayNow(const unit::Unit& unit) {
+  const core::LocalTime now = unit.shared.platform.clock().localTime();
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d:%02d:%02d", now.hour, now.minute, now.second);
+  return text;
+}
+
+std::string portName(const unit::Unit& unit) {
+  const platform::PortSelection port =
+      portSelectionFromListText(unit.controls.ComboComExar->currentText().toStdString());
+  return port.devicePath.empty() ? "COM" + std::to_string(port.comNumber) : port.devicePath;
+}
+
+bool isConnecting(const unit::Unit& unit) {
+  return unit.port->isOpen() && unit.controls.Command6->text() == unit::connectCaption;
+}
+
+void markStale(unit::Unit& unit, std::string_view replyCode) {
+  for (const PolledValue& value : polledValues) {
+    if (value.replyCode == replyCode) unit::setTextColour(unit.controls.*value.readout, unit::black);
+  }
+}
+
+}  // namespace
+
+std::string lineLostMessage(const unit::Unit& unit) {
+  return "The connection to Focuser unit " + std::to_string(unit.index + 1) + " on " + portName(unit) +
+         " was lost. Check the cable, then press Connect.";
+}
+
+void onLineLost(unit::Unit& unit) {
+  unit::endConnection(unit, lineLostMessage(unit));
+}
+
+void onReadoutDeadline(unit::Unit& unit) {
+  unit.readoutDeadline->stop();
+  if (unit.tracing()) unit::writeTraceLine(unit.shared, "read-out not completed");
+  onConnectTimeout(unit);
+}
+
+void watchPoll(unit::Unit& unit, std::string_view replyCode) {
+  unit::LineWatch& watch = unit.watch;
+  if (!watch.awaitedReply.empty()) {
+    markStale(unit, watch.awaitedReply);
+    if (++watch.missedPolls == 1) watch.silentSince = watch.awaitedSince;
+    if (watch.missedPolls == unit::missedPollsToTell) unit::showNotAnswering(unit);
+  }
+  watch.awaitedReply = std::string(replyCode);
+  watch.awaitedSince = timeOfDayNow(unit);
+}
+
+void watchReadoutEnd(unit::Unit& unit) {
+  if (!isConnecting(unit)) return;
+  unit.readoutDeadline->setInterval(readoutCompletionLimit);
+  unit.readoutDeadline->start();
+}
+
+}  // namespace merovan::link

@@ -1,0 +1,52 @@
+// The silence of a controller, shown in the status bar and on its tab until it answers again.
+#include "unit/line_watch.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QStyle>
+#include <QTabBar>
+
+#include "unit/status_text.h"
+#include "unit/trace.h"
+
+namespace merovan::unit {
+
+namespace {
+
+QString notAnsweringText(const Unit& unit) {
+  return QStringLiteral("Focuser unit %1: no answer since %2")
+      .arg(unit.index + 1)
+      .arg(QString::fromStdString(unit.watch.silentSince));
+}
+
+}  // namespace
+
+void resetLineWatch(Unit& unit) {
+  clearNotAnswering(unit);
+  unit.watch = LineWatch{};
+}
+
+void noteReplyArrived(Unit& unit, std::string_view code) {
+  if (unit.watch.awaitedReply == code) unit.watch.awaitedReply.clear();
+  if (unit.watch.missedPolls >= missedPollsToTell) clearNotAnswering(unit);
+  unit.watch.missedPolls = 0;
+}
+
+void showNotAnswering(Unit& unit) {
+  const QString text = notAnsweringText(unit);
+  setStatusText(unit.shared, text);
+  unit.shared.tabStrip->setTabIcon(unit.index,
+                                   QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning));
+  unit.shared.tabStrip->setTabToolTip(unit.index, text);
+  if (unit.tracing()) writeTraceLine(unit.shared, text.toStdString());
+}
+
+void clearNotAnswering(Unit& unit) {
+  if (unit.shared.tabStrip->tabIcon(unit.index).isNull()) return;
+  unit.shared.tabStrip->setTabIcon(unit.index, QIcon());
+  unit.shared.tabStrip->setTabToolTip(unit.index, QString());
+  if (unit.shared.statusText->text() == notAnsweringText(unit)) setStatusText(unit.shared, readyStatus);
+  if (unit.tracing()) writeTraceLine(unit.shared, "answering again");
+}
+
+}  // namespace merovan::unit

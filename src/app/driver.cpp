@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPalette>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QTabBar>
 
@@ -20,6 +21,7 @@
 #include "app/startup.h"
 #include "app/tab_strip.h"
 #include "link/connection.h"
+#include "motion/jog.h"
 #include "unit/colours.h"
 #include "unit/status_text.h"
 #include "unit/twips.h"
@@ -71,6 +73,12 @@ Driver::Driver(platform::Platform& platform) : program_(platform) {
   for (unit::Unit& unit : program_.units) attachUnitResources(unit);
   for (unit::Unit& unit : program_.units) wireUnitHandlers(unit);
   connect(program_.shared.tabStrip, &QTabBar::currentChanged, this, [this] { tabStripClick(program_); });
+  // Esc stops every focuser, wherever the focus is in the window.
+  auto* stopKey = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  stopKey->setObjectName(QStringLiteral("StopKey"));
+  connect(stopKey, &QShortcut::activated, this, [this] {
+    for (unit::Unit& unit : program_.units) motion::onStopKey(unit);
+  });
   runStartup(*this, program_);
 }
 

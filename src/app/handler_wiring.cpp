@@ -13,6 +13,7 @@
 #include "config/write_settings.h"
 #include "link/connection.h"
 #include "link/line_health.h"
+#include "link/port_list.h"
 #include "link/schedules.h"
 #include "motion/jog.h"
 #include "motion/millimetre_pointing.h"
@@ -91,6 +92,7 @@ void wireMotionControls(unit::Unit& unit) {
 void wireUnitHandlers(unit::Unit& unit) {
   wireTimersAndPort(unit);
   wire(unit.controls.Command6, &QPushButton::clicked, link::onConnectButtonClicked, unit);
+  wire(unit.controls.ComboComExar, &unit::PanelPortList::aboutToOpen, link::onPortListOpened, unit);
   wireMotionControls(unit);
   wireSettingsControls(unit);
 }

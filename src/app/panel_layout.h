@@ -43,7 +43,8 @@ using ControlSlot =
     std::variant<unit::PanelButton * unit::UnitControls::*, unit::PanelTextBox * unit::UnitControls::*,
                  QGroupBox * unit::UnitControls::*, QLabel * unit::UnitControls::*,
                  QScrollBar * unit::UnitControls::*, unit::PanelSlider * unit::UnitControls::*,
-                 QComboBox * unit::UnitControls::*, QProgressBar * unit::UnitControls::*>;
+                 QComboBox * unit::UnitControls::*, unit::PanelPortList * unit::UnitControls::*,
+                 QProgressBar * unit::UnitControls::*>;
 
 struct ControlStart {
   bool enabled = true;

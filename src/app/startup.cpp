@@ -4,11 +4,10 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QMainWindow>
-#include <optional>
-#include <string>
 
 #include "build_settings.h"
 #include "core/number_rules.h"
+#include "link/port_list.h"
 #include "platform/port_naming.h"
 #include "unit/panel_widgets.h"
 #include "unit/program.h"
@@ -31,11 +30,12 @@ void appendPortRow(QComboBox* list, const QString& name) {
 }
 
 void listSerialPorts(unit::Program& program) {
-  for (const std::optional<std::string>& device : program.shared.platform.deviceInventory().deviceNames()) {
-    if (!device || device->find("COM") == std::string::npos) continue;
-    const QString name = QString::fromStdString(*device);
+  for (const QString& name : link::listedPortNames(program.shared.platform.deviceInventory())) {
     for (unit::Unit& unit : program.units) appendPortRow(unit.controls.ComboComExar, name);
-    if (device->find(platform::recognisedAdapterChip) == std::string::npos) continue;
+    if (!name.contains(QString::fromUtf8(platform::recognisedAdapterChip.data(),
+                                         static_cast<qsizetype>(platform::recognisedAdapterChip.size())))) {
+      continue;
+    }
     for (unit::Unit& unit : program.units) unit.controls.ComboComExar->setEditText(name);
   }
 }

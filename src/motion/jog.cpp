@@ -49,6 +49,14 @@ void onDownReleased(unit::Unit& unit) {
   jog(unit, false, Readouts::MarkStale, codec::stopFrame);
 }
 
+void onStopKey(unit::Unit& unit) {
+  if (!unit.port->isOpen()) return;
+  unit::rearmTimers(unit);
+  unit.record.jogActive = core::Flag::False;
+  unit::sendFrame(unit, codec::stopFrame);
+  unit::traceFrameSent(unit.shared, codec::stopFrame);
+}
+
 void onPositionClicked(unit::Unit& unit) {
   askNow(unit, codec::askPositionFrame);
 }

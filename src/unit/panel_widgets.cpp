@@ -47,4 +47,9 @@ void PanelSlider::mouseReleaseEvent(QMouseEvent* event) {
   if (rect().contains(event->position().toPoint())) emit clicked();
 }
 
+void PanelPortList::showPopup() {
+  emit aboutToOpen();
+  QComboBox::showPopup();
+}
+
 }  // namespace merovan::unit

@@ -1,6 +1,7 @@
 // Standard Qt widgets, subclassed only to report the mouse and focus events the panel handlers need.
 #pragma once
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
@@ -51,6 +52,17 @@ class PanelSlider : public QSlider {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+};
+
+/// A port list that reports being opened, so that it can list the ports of this moment.
+class PanelPortList : public QComboBox {
+  Q_OBJECT
+ public:
+  using QComboBox::QComboBox;
+  void showPopup() override;
+
+ signals:
+  void aboutToOpen();
 };
 
 }  // namespace merovan::unit

@@ -13,6 +13,7 @@ namespace merovan::unit {
 class PanelButton;
 class PanelSlider;
 class PanelTextBox;
+class PanelPortList;
 
 // Members carry the control names, which are also the widgets' object names.
 // NOLINTBEGIN(readability-identifier-naming)
@@ -77,15 +78,15 @@ struct UnitControls {
   QLabel* Label15 = nullptr;       // "Description:"
   PanelTextBox* Text16 = nullptr;  // description
 
-  QLabel* Image1 = nullptr;              // product image
-  PanelButton* Command7 = nullptr;       // "WRITE"
-  QProgressBar* ProgressBar1 = nullptr;  // progress of WRITE
-  QLabel* Label4 = nullptr;              // hardware version
-  QLabel* Label19 = nullptr;             // firmware version
-  QLabel* Label12 = nullptr;             // identity code
-  QComboBox* ComboComExar = nullptr;     // port list
-  PanelButton* Command6 = nullptr;       // "Connect" / "Disconnect"
-  QComboBox* ComboCOM = nullptr;         // hidden COM1 to COM30 list
+  QLabel* Image1 = nullptr;               // product image
+  PanelButton* Command7 = nullptr;        // "WRITE"
+  QProgressBar* ProgressBar1 = nullptr;   // progress of WRITE
+  QLabel* Label4 = nullptr;               // hardware version
+  QLabel* Label19 = nullptr;              // firmware version
+  QLabel* Label12 = nullptr;              // identity code
+  PanelPortList* ComboComExar = nullptr;  // port list
+  PanelButton* Command6 = nullptr;        // "Connect" / "Disconnect"
+  QComboBox* ComboCOM = nullptr;          // hidden COM1 to COM30 list
 };
 // NOLINTEND(readability-identifier-naming)
 

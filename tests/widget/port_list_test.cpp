@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "unit/panel_widgets.h"
 #include "unit_fixture/driver_fixture.h"
 
 namespace merovan::testing {

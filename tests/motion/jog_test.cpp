@@ -282,6 +282,9 @@ TEST_P(ReadoutButtonTest, AsksAtOnceAndPushesTheReadoutAndThePollBack) {
   setReadoutColours(unit::white);
 
   clickReadout();
+  // Checked at once: a poll left unanswered later marks its read-out stale, which is not the button's doing.
+  for (QWidget* box : {controls(0).Text1, controls(0).Text2, controls(0).Text4})
+    EXPECT_EQ(unit::textColour(box), unit::white) << box->objectName().toStdString();
   platform.advanceTo(1800ms);  // the next read-out request was due at 1600 ms
   EXPECT_EQ(framesSent(0), (std::vector<TimedFrame>{{1300ms, which.frame}, {1800ms, ":FMDESCR#"}}));
 
@@ -294,8 +297,6 @@ TEST_P(ReadoutButtonTest, AsksAtOnceAndPushesTheReadoutAndThePollBack) {
   EXPECT_EQ(framesSent(0), (std::vector<TimedFrame>{{7000ms, which.frame}, {9000ms, ":F8ASKS0#"}}));
 
   EXPECT_FALSE(jogActive());
-  for (QWidget* box : {controls(0).Text1, controls(0).Text2, controls(0).Text4})
-    EXPECT_EQ(unit::textColour(box), unit::white) << box->objectName().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(ButtonsAndInputs, ReadoutButtonTest,

@@ -16,6 +16,8 @@ app::Driver& DriverFixture::startDriver() {
   if (QApplication::style()->name() != QLatin1String("fusion")) {
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
   }
+  // One window at a time: an old one going after the new is built would unhook the new one's handlers.
+  driver.reset();
   driver = std::make_unique<app::Driver>(platform);
   driver->show();
   EXPECT_TRUE(QTest::qWaitForWindowExposed(driver.get()));

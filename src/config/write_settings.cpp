@@ -53,10 +53,12 @@ double gearRatioToUse(double boxValue) {
   return boxValue == 0 ? zeroGearRatioReplacement : boxValue;
 }
 
-// The max trip in whole millimetres as WRITE takes it: the last three digits of the integer part.
-double writtenMaxTrip(double boxValue) {
-  const std::string digits = core::zeroFilled(core::formatNumber(std::floor(std::fabs(boxValue)), '.'), 3);
-  return *core::parseNumber(digits, '.');
+// The max trip in whole millimetres as WRITE takes it: the last three digits of the integer part of its
+// magnitude. A number so large that it is written with an exponent has no such digits.
+std::optional<double> writtenMaxTrip(double boxValue) {
+  const std::string whole = core::formatNumber(std::floor(std::fabs(boxValue)), '.');
+  if (whole.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+  return core::parseNumber(core::zeroFilled(whole, 3), '.');
 }
 
 // Each box is checked as leaving it would check it, and only for what its field can carry; the first box
@@ -79,12 +81,13 @@ bool panelFitsTheFrames(unit::Unit& unit) {
     checkGearRatioBox(unit);
     return false;
   }
-  const std::optional<double> maxTrip = numberIn(unit, c.Text10);
+  const std::optional<double> boxMaxTrip = numberIn(unit, c.Text10);
+  const std::optional<double> maxTrip = boxMaxTrip ? writtenMaxTrip(*boxMaxTrip) : std::nullopt;
   if (!maxTrip) {
     checkMaxTripBox(unit);
     return false;
   }
-  if (!fits(writtenMaxTrip(*maxTrip) / gearRatioToUse(*ratio) * 100, mostMaxPositionSteps)) {
+  if (!fits(*maxTrip / gearRatioToUse(*ratio) * 100, mostMaxPositionSteps)) {
     unit::tellUser(unit.shared, maxPositionTooLargeMessage, platform::BoxIcon::Warning);
     return false;
   }
@@ -113,7 +116,7 @@ std::string gearRatioFrame(unit::Unit& unit) {
 }
 
 std::string maxPositionFrame(unit::Unit& unit) {
-  const double maxTrip = writtenMaxTrip(*normaliseNumberBox(unit, unit.controls.Text10));
+  const double maxTrip = *writtenMaxTrip(*normaliseNumberBox(unit, unit.controls.Text10));
   unit.controls.Text10->setText(
       QString::fromStdString(core::zeroFilled(core::formatNumber(maxTrip, '.'), 3)));
   return codec::maxTravelFrame(wholeDigits(maxTrip / unit.record.gearRatio * 100));

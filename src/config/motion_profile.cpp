@@ -27,7 +27,10 @@ void onDescriptionEdited(unit::Unit& unit) {
 
 QString fixedLengthDescription(const QString& text) {
   constexpr qsizetype descriptionLength = 15;
-  return (text + QString(descriptionLength, QLatin1Char(' '))).left(descriptionLength);
+  QString fixed = (text + QString(descriptionLength, QLatin1Char(' '))).left(descriptionLength);
+  // A character outside the basic plane takes two places; one cut in half becomes a space.
+  if (fixed.back().isHighSurrogate()) fixed.back() = QLatin1Char(' ');
+  return fixed;
 }
 
 void onDescriptionLeft(unit::Unit& unit) {

@@ -420,7 +420,12 @@ INSTANTIATE_TEST_SUITE_P(
         FrameCase{"DescriptionBeyondLatin1",
                   '.',
                   Panel{.description = "\u03a9mega \u20ac"},
-                  {{7, ":Fm?mega ?        #"}}}),
+                  {{7, ":Fm?mega ?        #"}}},
+        // A character outside the basic plane takes two of the 15 places; one cut in half goes as a space.
+        FrameCase{"DescriptionCutInsideACharacter",
+                  '.',
+                  Panel{.description = QString::fromUtf8("ABCDEFGHIJKLMN\xF0\x9F\x94\xAD")},
+                  {{7, ":FmABCDEFGHIJKLMN #"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct BoxCase {

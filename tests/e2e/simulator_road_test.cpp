@@ -1,5 +1,6 @@
 // The real window on the real Qt platform, connected through a pseudo-terminal to merovan-sim: connect,
-// poll, disconnect, a line that goes away while connected, and a controller that never answers.
+// poll, disconnect, going to a step and jogging, a line that goes away while connected, and a controller
+// that never answers.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -11,9 +12,10 @@
 #include <sstream>
 
 #include "app/driver.h"
-#include "unit/panel_widgets.h"
 #include "platform/qt/qt_platform.h"
 #include "sim_process.h"
+#include "unit/colours.h"
+#include "unit/panel_widgets.h"
 
 namespace merovan {
 namespace {
@@ -92,6 +94,11 @@ std::vector<std::string> framesAmong(const std::vector<std::string>& frames,
   return among;
 }
 
+/// How often `frame` is among `frames`.
+std::size_t timesReceived(const std::vector<std::string>& frames, const std::string& frame) {
+  return static_cast<std::size_t>(std::count(frames.begin(), frames.end(), frame));
+}
+
 class SimulatorRoadTest : public ::testing::Test {
  protected:
   void connectTo(const std::string& device) {
@@ -100,6 +107,16 @@ class SimulatorRoadTest : public ::testing::Test {
     QTest::mouseClick(controls().Command6, Qt::LeftButton);
   }
   const unit::UnitControls& controls() { return driver.program().unit(0).controls; }
+  /// Both read-outs that a motion marks stale are in `colour`.
+  bool readoutsIn(const QColor& colour) {
+    return unit::textColour(controls().Text1) == colour && unit::textColour(controls().Text4) == colour;
+  }
+  std::string readouts() {
+    return "position " + controls().Text1->text().toStdString() + " " +
+           unit::textColour(controls().Text1).name().toStdString() + ", step " +
+           controls().Text4->text().toStdString() + " " +
+           unit::textColour(controls().Text4).name().toStdString();
+  }
 
   TempRuntimeFolder runtime;
   RoadPlatform platform;
@@ -166,6 +183,82 @@ TEST_F(SimulatorRoadTest, ConnectsPollsAndDisconnects) {
   ASSERT_GE(polled.size(), polls.size());
   EXPECT_EQ(std::vector<std::string>(polled.begin(), polled.begin() + polls.size()), polls);
   EXPECT_EQ(rest.size(), readout.size() + polled.size()) << "a frame that is neither read-out nor poll";
+}
+
+TEST_F(SimulatorRoadTest, GoesToAStepThenJogsUp) {
+  // The focuser stands on step 1000 of 14323, 0.2094 hundredths of a millimetre a step: 209.4 hundredths,
+  // reported as 00209; the maximum trip is 14323 x 0.2094 / 100 = 29.99 mm, so the travel limit is
+  // 29.99 / 0.2094 x 100 = 14321.9 steps and 500 is well inside it. At a slew rate of 500 (2000 steps a
+  // second) and a ramp of 2000 the 500 steps down take about a second, less than the 2 s before the next
+  // poll.
+  const auto state = runtime.file("unit1.state");
+  std::ofstream(state) << "position 1000\n"
+                          "max-travel 14323\n"
+                          "gear-ratio 20940\n"
+                          "coefficient 100\n"
+                          "compensation off\n"
+                          "model 1\n"
+                          "slew-rate 500\n"
+                          "accel-ramp 2000\n"
+                          "samples 2\n"
+                          "description \"Road focuser 2 \"\n";
+  const auto log = runtime.file("unit1.log");
+  SimProcess sim(
+      {"--no-register", "--log", log.string(), "--state", state.string(), "--drift", "0", "--seed", "1"});
+  ASSERT_FALSE(sim.devicePath().empty());
+  connectTo(sim.devicePath());
+  ASSERT_TRUE(eventually([&] { return controls().Command6->text() == "Disconnect"; }))
+      << controls().Command6->text().toStdString();
+  ASSERT_EQ(controls().Text10->text().toStdString(), "29.99");
+  ASSERT_TRUE(eventually([&] {
+    return controls().Text4->text() == "0001000" && controls().Text1->text() == "002.09 mm" &&
+           readoutsIn(unit::white);
+  })) << readouts();
+
+  // GoTo Absolute acts on the release of the mouse button; the box is rewritten and the read-outs go
+  // stale before anything comes back.
+  controls().Text5->clear();
+  QTest::keyClicks(controls().Text5, "500");
+  QTest::mousePress(controls().Command1, Qt::LeftButton);
+  EXPECT_EQ(controls().Text5->text().toStdString(), "500") << "acted on the press";
+  QTest::mouseRelease(controls().Command1, Qt::LeftButton);
+  EXPECT_EQ(controls().Text5->text().toStdString(), "0000500");
+  EXPECT_TRUE(readoutsIn(unit::black)) << readouts();
+
+  // The polls bring the new place: 500 x 0.2094 = 104.7 hundredths, reported as 00105. A poll answered
+  // just after the press may still whiten a read-out with the old value, so wait for both values.
+  EXPECT_TRUE(eventually([&] {
+    return controls().Text4->text() == "0000500" && controls().Text1->text() == "001.05 mm" &&
+           readoutsIn(unit::white);
+  })) << readouts();
+  EXPECT_TRUE(eventually([&] { return timesReceived(receivedFrames(log), ":F90000500#") > 0; }));
+  EXPECT_EQ(timesReceived(receivedFrames(log), ":F90000500#"), 1u);
+
+  // Held for longer than a poll period, so that a poll sent during the hold would be seen in the log.
+  QTest::mousePress(controls().Command64, Qt::LeftButton);
+  EXPECT_TRUE(readoutsIn(unit::black)) << readouts();
+  QTest::qWait(3000);
+  EXPECT_TRUE(readoutsIn(unit::black)) << "during the hold: " << readouts();
+  QTest::mouseRelease(controls().Command64, Qt::LeftButton);
+
+  const std::string up = ":F1MUP00#";
+  const std::string stop = ":F3STOP0#";
+  ASSERT_TRUE(eventually([&] { return timesReceived(receivedFrames(log), stop) > 0; }));
+  const std::vector<std::string> frames = receivedFrames(log);
+  EXPECT_EQ(timesReceived(frames, up), 1u);
+  EXPECT_EQ(timesReceived(frames, stop), 1u);
+  const auto upAt = std::find(frames.begin(), frames.end(), up);
+  const auto stopAt = std::find(frames.begin(), frames.end(), stop);
+  ASSERT_TRUE(upAt < stopAt) << "the stop came before the move";
+  // Nothing else goes out while the button is held: the read-out is over and polls wait for the release.
+  EXPECT_EQ(std::vector<std::string>(upAt + 1, stopAt), std::vector<std::string>{});
+
+  // The polls resume after the release; the focuser has moved up from 500.
+  EXPECT_TRUE(eventually([&] {
+    return controls().Text4->text().toInt() > 500 && controls().Text1->text() != "001.05 mm" &&
+           readoutsIn(unit::white);
+  })) << readouts();
+  EXPECT_TRUE(platform.boxes.shown.empty());
 }
 
 TEST_F(SimulatorRoadTest, ALineThatGoesAwayLeavesTheProgramRunning) {

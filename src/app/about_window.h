@@ -18,9 +18,6 @@ class ClickableLabel : public QLabel {
  signals:
   void clicked();
 
- signals:
-  void unloadRequested();
-
  protected:
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;

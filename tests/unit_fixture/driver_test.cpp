@@ -47,6 +47,15 @@ std::vector<QWidget*> DriverTest::controlsNamed(core::UnitIndex index,
   return found;
 }
 
+void DriverTest::answerPolls(core::UnitIndex index) {
+  port(index).setResponder([](std::string_view written) -> std::optional<ScriptedReply> {
+    if (written == ":F6ASKP0#") return ScriptedReply{20ms, ":F600300#"};
+    if (written == ":F5ASKT0#") return ScriptedReply{20ms, ":F5+1250#"};
+    if (written == ":F8ASKS0#") return ScriptedReply{20ms, ":F80001433#"};
+    return std::nullopt;
+  });
+}
+
 std::vector<TimedFrame> DriverTest::framesSent(core::UnitIndex index) {
   std::vector<TimedFrame> frames;
   for (const PortWrite& write : port(index).writes()) frames.push_back({write.at, write.bytes});

@@ -35,6 +35,9 @@ class DriverTest : public DriverFixture {
   void clickConnectButton(core::UnitIndex index);
   /// Connects and plays the replies that complete the connection, then forgets the frames so far.
   void connectFully(core::UnitIndex index);
+  /// From now on the unit's controller answers each poll 20 ms after it, with the same values, so that
+  /// the unit never counts as silent. A test that sets its own responder replaces this one.
+  void answerPolls(core::UnitIndex index);
   /// The controller sends `text`, byte by byte.
   void reply(core::UnitIndex index, std::string_view text) { port(index).receive(text); }
 

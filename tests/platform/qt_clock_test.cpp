@@ -1,4 +1,4 @@
-// QtClock's blocking wait: windows are laid out and repainted, and no other event is handled.
+// QtClock's blocking wait: what waits to be laid out or drawn is, and no other event is handled.
 #include "platform/qt/qt_clock.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +27,18 @@ class CountingWindow : public QWidget {
   void keyPressEvent(QKeyEvent*) override { ++keyPresses; }
 };
 
+class CountingLabel : public QLabel {
+ public:
+  using QLabel::QLabel;
+  int paints = 0;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    ++paints;
+    QLabel::paintEvent(event);
+  }
+};
+
 TEST(QtClockTest, WaitRepaintsTheWindowAndHandlesNoOtherEvent) {
   CountingWindow window;
   window.resize(200, 100);
@@ -42,6 +54,11 @@ TEST(QtClockTest, WaitRepaintsTheWindowAndHandlesNoOtherEvent) {
       &window, [&] { postedCallRan = true; }, Qt::QueuedConnection);
   QCoreApplication::postEvent(&window, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a"));
 
+  // Nothing asked to be drawn: nothing is painted.
+  QtClock().wait(1ms);
+  EXPECT_EQ(window.paints, paintsBefore);
+  // A change waiting to be drawn is painted inside the wait.
+  window.update();
   QtClock().wait(5ms);
   EXPECT_GT(window.paints, paintsBefore);
   EXPECT_FALSE(timerRan);
@@ -56,17 +73,19 @@ TEST(QtClockTest, WaitRepaintsTheWindowAndHandlesNoOtherEvent) {
 TEST(QtClockTest, ATextSetBeforeTheWaitIsShownWhole) {
   QWidget window;
   auto* layout = new QHBoxLayout(&window);
-  auto* status = new QLabel("Ready");
+  auto* status = new CountingLabel("Ready");
   layout->addWidget(status);
   layout->addStretch();
   window.resize(400, 40);
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, exposeBoundMs));
   QCoreApplication::processEvents();
+  status->paints = 0;
 
   status->setText("Writing... and a good deal more than Ready");
   QtClock().wait(1ms);
   EXPECT_GE(status->width(), status->sizeHint().width());
+  EXPECT_GT(status->paints, 0) << "the new text is drawn inside the wait";
 }
 
 }  // namespace

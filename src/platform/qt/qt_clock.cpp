@@ -32,9 +32,10 @@ void QtClock::wait(std::chrono::milliseconds duration) {
   // A label given a longer text ("Writing...") only gets its new width from a posted layout request;
   // without it the text would show cut off for the whole wait.
   QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-  for (QWidget* window : QApplication::topLevelWidgets()) {
-    if (window->isVisible()) window->repaint();
-  }
+  // Only what asked to be drawn again is painted ("Writing...", the progress bar): a wait comes after
+  // every request of the schedules, and painting every window whole each time would cost more than
+  // all the rest of the program's work.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
   if (duration.count() > 0) std::this_thread::sleep_for(duration);
 }
 

@@ -9,8 +9,8 @@ class QtClock final : public Clock {
  public:
   std::chrono::milliseconds now() const override;
   core::LocalTime localTime() const override;
-  /// Lays out and repaints every visible top-level window, then sleeps. No event other than the
-  /// posted layout requests is handled, so input, timer ticks and received bytes wait.
+  /// Lays out and paints what has a pending layout or update request, then sleeps. No other event is
+  /// handled, so input, timer ticks and received bytes wait.
   void wait(std::chrono::milliseconds duration) override;
 };
 

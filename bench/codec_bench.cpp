@@ -5,7 +5,7 @@
 
 #include "codec/command_grammar.h"
 #include "codec/frames.h"
-#include "codec/reply_codes.h"
+#include "codec/reply_assembly.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ void replyAssembly(benchmark::State& state) {
   std::string buffer;
   std::size_t completed = 0;
   for (auto _ : state) {
-    for (char byte : pollReplies) completed += assembleReplyByte(buffer, byte).completed.has_value();
+    for (char byte : pollReplies) completed += assembleReplyByte(buffer, byte) == ByteEffect::FrameEnded;
   }
   benchmark::DoNotOptimize(completed);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * pollReplies.size()));

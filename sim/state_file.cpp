@@ -70,7 +70,10 @@ std::string formatStateFile(const ControllerSettings& settings) {
   line("slew-rate", wholeNumberText(settings.slewRate));
   line("accel-ramp", wholeNumberText(settings.accelRamp));
   line("samples", wholeNumberText(settings.sampleSetting));
-  line("description", "\"" + escapeBytes(settings.description) + "\"");
+  // Built by appending: GCC 12 at -O3 reports a false overlap (-Wrestrict) for "\"" + text + "\"".
+  std::string quoted(1, '"');
+  quoted.append(escapeBytes(settings.description)).append(1, '"');
+  line("description", quoted);
   return text;
 }
 

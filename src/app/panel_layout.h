@@ -42,7 +42,7 @@ enum class ControlColours {
 using ControlSlot =
     std::variant<unit::PanelButton * unit::UnitControls::*, unit::PanelTextBox * unit::UnitControls::*,
                  QGroupBox * unit::UnitControls::*, QLabel * unit::UnitControls::*,
-                 QScrollBar * unit::UnitControls::*, unit::PanelSlider * unit::UnitControls::*,
+                 unit::PanelScrollBar * unit::UnitControls::*, unit::PanelSlider * unit::UnitControls::*,
                  QComboBox * unit::UnitControls::*, unit::PanelPortList * unit::UnitControls::*,
                  QProgressBar * unit::UnitControls::*>;
 

@@ -23,7 +23,11 @@ void PanelTextBox::focusOutEvent(QFocusEvent* event) {
   QLineEdit::focusOutEvent(event);
   // The box is left when the focus moves on inside the window; a message box or another window taking
   // over, or a menu opening, leaves the focus where it was for when the window comes back.
-  if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason) return;
+  const Qt::FocusReason reason = event->reason();
+  if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason ||
+      reason == Qt::MenuBarFocusReason) {
+    return;
+  }
   emit focusLost();
 }
 
@@ -45,6 +49,28 @@ void PanelSlider::mouseMoveEvent(QMouseEvent* event) {
 void PanelSlider::mouseReleaseEvent(QMouseEvent* event) {
   QSlider::mouseReleaseEvent(event);
   if (rect().contains(event->position().toPoint())) emit clicked();
+}
+
+PanelScrollBar::PanelScrollBar(QWidget* parent) : QScrollBar(Qt::Vertical, parent) {
+  // Drawn upside down, the bar keeps Qt's steps: its upper arrow would lower the value it shows at the
+  // top. Each step is turned round before it takes effect, so the arrows, the trough and the keys move
+  // the handle the way they point.
+  connect(this, &QAbstractSlider::actionTriggered, this, [this](int action) {
+    if (!invertedAppearance()) return;
+    const int current = value();
+    switch (action) {
+      case SliderSingleStepAdd:
+        return setSliderPosition(current - singleStep());
+      case SliderSingleStepSub:
+        return setSliderPosition(current + singleStep());
+      case SliderPageStepAdd:
+        return setSliderPosition(current - pageStep());
+      case SliderPageStepSub:
+        return setSliderPosition(current + pageStep());
+      default:
+        return;
+    }
+  });
 }
 
 void PanelPortList::showPopup() {

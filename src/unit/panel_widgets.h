@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSlider>
 
 namespace merovan::unit {
@@ -52,6 +53,14 @@ class PanelSlider : public QSlider {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+};
+
+/// A vertical scroll bar that may be drawn with its highest value at the top, its arrows then stepping
+/// the way they point.
+class PanelScrollBar : public QScrollBar {
+  Q_OBJECT
+ public:
+  explicit PanelScrollBar(QWidget* parent = nullptr);
 };
 
 /// A port list that reports being opened, so that it can list the ports of this moment.

@@ -6,7 +6,6 @@ class QFrame;
 class QGroupBox;
 class QLabel;
 class QProgressBar;
-class QScrollBar;
 
 namespace merovan::unit {
 
@@ -14,6 +13,7 @@ class PanelButton;
 class PanelSlider;
 class PanelTextBox;
 class PanelPortList;
+class PanelScrollBar;
 
 // Members carry the control names, which are also the widgets' object names.
 // NOLINTBEGIN(readability-identifier-naming)
@@ -44,18 +44,18 @@ struct UnitControls {
   PanelTextBox* Text14 = nullptr;    // millimetre increment
   PanelButton* Command12 = nullptr;  // "GoTo Incremental [mm]"
 
-  QGroupBox* Frame2 = nullptr;       // "Settings"
-  QGroupBox* Frame1 = nullptr;       // "T compensation settings"
-  PanelButton* Command16 = nullptr;  // "start"
-  PanelButton* Command17 = nullptr;  // "calculate"
-  QLabel* Label2 = nullptr;          // "T Coefficient suggested:"
-  QLabel* Label5 = nullptr;          // suggested coefficient
-  PanelButton* Check3 = nullptr;     // "Enable T Compensation", a check box drawn as a toggle button
-  QLabel* Label9 = nullptr;          // "Type T Coefficient:"
-  PanelTextBox* Text3 = nullptr;     // temperature coefficient
-  QLabel* Label16 = nullptr;         // "Number of T Samples:"
-  QScrollBar* VScroll1 = nullptr;    // sample-count setting 0 to 3
-  PanelTextBox* Text17 = nullptr;    // sample count
+  QGroupBox* Frame2 = nullptr;         // "Settings"
+  QGroupBox* Frame1 = nullptr;         // "T compensation settings"
+  PanelButton* Command16 = nullptr;    // "start"
+  PanelButton* Command17 = nullptr;    // "calculate"
+  QLabel* Label2 = nullptr;            // "T Coefficient suggested:"
+  QLabel* Label5 = nullptr;            // suggested coefficient
+  PanelButton* Check3 = nullptr;       // "Enable T Compensation", a check box drawn as a toggle button
+  QLabel* Label9 = nullptr;            // "Type T Coefficient:"
+  PanelTextBox* Text3 = nullptr;       // temperature coefficient
+  QLabel* Label16 = nullptr;           // "Number of T Samples:"
+  PanelScrollBar* VScroll1 = nullptr;  // sample-count setting 0 to 3
+  PanelTextBox* Text17 = nullptr;      // sample count
 
   QGroupBox* Frame3 = nullptr;       // "CUSTOM Focuser Settings"
   QLabel* Label6 = nullptr;          // "Position Calibration:"

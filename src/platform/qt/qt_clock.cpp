@@ -2,6 +2,7 @@
 #include "platform/qt/qt_clock.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QDateTime>
 #include <QEvent>
 #include <QWidget>
@@ -36,6 +37,12 @@ void QtClock::wait(std::chrono::milliseconds duration) {
   // every request of the schedules, and painting every window whole each time would cost more than
   // all the rest of the program's work.
   QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+  // What a closed message box uncovered is shown again from the windows' last pictures: the window
+  // system's request to redraw it is an event this wait does not handle.
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    QBackingStore* store = window->isVisible() ? window->backingStore() : nullptr;
+    if (store && window->windowHandle()) store->flush(QRegion(window->rect()), window->windowHandle());
+  }
   if (duration.count() > 0) std::this_thread::sleep_for(duration);
 }
 

@@ -32,6 +32,8 @@ bool sendDefaultsAndSave(unit::Unit& unit) {
 
 void runFormattingRecovery(unit::Unit& unit) {
   unit::stopUnitTimers(unit);
+  // The read-out that follows gets its own five seconds; the one that failed is over.
+  unit.readoutDeadline->stop();
   unit::tellUser(unit.shared, recoveryStartMessage, platform::BoxIcon::Warning);
   if (!sendDefaultsAndSave(unit)) return;
   unit::tellUser(unit.shared, recoveryDoneMessage, platform::BoxIcon::Warning);

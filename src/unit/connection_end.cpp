@@ -17,6 +17,8 @@ void endConnection(Unit& unit, const std::string& message) {
   unit.connectTimeout->stop();
   unit.readoutDeadline->stop();
   unit.record.jogActive = core::Flag::False;
+  // Written settings can no longer be saved: leaving the program does not ask about them.
+  unit.record.paramsModified = core::Flag::False;
   unit.port->close();
   clearNotAnswering(unit);
   showIdle(unit);

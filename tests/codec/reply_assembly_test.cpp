@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "codec/reply_table.h"
@@ -168,6 +170,25 @@ TEST(ReplyFieldTest, NumbersAndWholeNumbersInRange) {
   EXPECT_EQ(replyWholeNumberIn("FG00349#", {3, 7}, '.', 350, 1000), std::nullopt);
   EXPECT_EQ(replyWholeNumberIn("FL2,5#", {3, 5}, ',', 0, 3), 2) << "a half goes to the even neighbour";
   EXPECT_EQ(replyWholeNumberIn("FL3,5#", {3, 5}, ',', 0, 3), std::nullopt);
+}
+
+// A line of noise without ':' stops at 64 characters; the ':' that follows starts afresh, and the longest
+// reply (18 characters with its '#') is taken whole.
+TEST(ReplyAssemblyTest, AFullBufferTakesNothingButTheNextColon) {
+  std::string rxBuffer(62, 'x');
+  EXPECT_EQ(assembleReplyByte(rxBuffer, 'y'), ByteEffect::Appended);
+  EXPECT_EQ(assembleReplyByte(rxBuffer, '#'), ByteEffect::FrameEnded) << "the 64th character still counts";
+  EXPECT_EQ(rxBuffer.size(), 64u);
+  for (const char byte : std::string_view("z#F6#"))
+    EXPECT_EQ(assembleReplyByte(rxBuffer, byte), ByteEffect::Dropped) << byte;
+  EXPECT_EQ(rxBuffer, std::string(62, 'x') + "y#");
+
+  Assembler unit;
+  unit.rxBuffer = rxBuffer;
+  unit.receive(":FMabcdefghijklmno#");
+  EXPECT_EQ(unit.framesStarted, 1);
+  EXPECT_EQ(unit.rxBuffer, "FMabcdefghijklmno#");
+  EXPECT_EQ(unit.completed, std::vector<std::string>{"FM"});
 }
 
 }  // namespace

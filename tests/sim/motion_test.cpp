@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string_view>
 
 #include "codec/frames.h"
 #include "controller_harness.h"
@@ -85,21 +86,32 @@ TEST(Motion, JogsAndMovesStopAtTheLimits) {
   }
 }
 
+// A jog and a go-to alike: STOP brakes on the ramp, short of any target, and the focuser stays there.
 TEST(Motion, StopRampsDownAndStaysPut) {
-  auto harness = harnessWith(500, 2000, 1000);
-  harness.ask(":F1MUP00#");
-  harness.advance(1500ms);
-  const auto whenStopped = harness.position();
-  harness.ask(":F3STOP0#");
-  const auto rampDown = harness.runUntilStill();
-  const auto restsAt = harness.position();
-  // At 2000 steps per second, braking at 2000 steps per second squared takes about a second.
-  EXPECT_NEAR(rampDown.count(), 950, 30);
-  EXPECT_GT(restsAt, whenStopped + 800);
-  harness.advance(10s);
-  EXPECT_EQ(harness.position(), restsAt);
-  EXPECT_EQ(harness.ask(":F8ASKS0#"),
-            ":F8" + codec::digitField(static_cast<std::uint64_t>(restsAt), 7) + "#");
+  struct Case {
+    std::string_view move;
+    int direction;
+  };
+  for (const auto& [move, direction] :
+       {Case{":F1MUP00#", 1}, Case{":F2MDOW0#", -1}, Case{":F90019000#", 1}, Case{":FA1009000#", -1}}) {
+    auto harness = harnessWith(500, 2000, 10000);
+    harness.ask(move);
+    harness.advance(1500ms);
+    const auto whenStopped = harness.position();
+    harness.ask(":F3STOP0#");
+    const auto rampDown = harness.runUntilStill();
+    const auto restsAt = harness.position();
+    // At 2000 steps per second, braking at 2000 steps per second squared takes about a second.
+    EXPECT_NEAR(rampDown.count(), 950, 30) << move;
+    EXPECT_GT((restsAt - whenStopped) * direction, 800) << move;
+    EXPECT_LT((restsAt - 10000) * direction, 4000) << move << ": well short of the go-to's target";
+    harness.advance(10s);
+    EXPECT_FALSE(harness.controller.moving()) << move;
+    EXPECT_EQ(harness.position(), restsAt) << move;
+    EXPECT_EQ(harness.ask(":F8ASKS0#"),
+              ":F8" + codec::digitField(static_cast<std::uint64_t>(restsAt), 7) + "#")
+        << move;
+  }
 }
 
 TEST(Motion, ANewTargetWhileMovingReversesAndStillEndsOnIt) {

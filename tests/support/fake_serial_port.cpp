@@ -15,8 +15,8 @@ bool sameDevice(const platform::PortSelection& a, const platform::PortSelection&
   return a.comNumber == b.comNumber;
 }
 
-FakeSerialPort::FakeSerialPort(VirtualClock& clock, DeviceInUse deviceInUse)
-    : clock_(clock), deviceInUse_(std::move(deviceInUse)) {}
+FakeSerialPort::FakeSerialPort(VirtualClock& clock, DeviceInUse deviceInUse, ProgramBusy programBusy)
+    : clock_(clock), deviceInUse_(std::move(deviceInUse)), programBusy_(std::move(programBusy)) {}
 
 bool FakeSerialPort::setPort(const platform::PortSelection& selection) {
   selections_.push_back(selection);
@@ -60,11 +60,18 @@ void FakeSerialPort::portGone() {
   gone_ = true;
   waiting_.clear();
   if (!wasOpen) return;
-  clock_.schedule(clock_.now(), [port = std::weak_ptr<FakeSerialPort*>(self_)] {
+  reportLostAt(clock_.now());
+}
+
+void FakeSerialPort::reportLostAt(std::chrono::milliseconds at) {
+  clock_.schedule(at, [port = std::weak_ptr<FakeSerialPort*>(self_)] {
     const std::shared_ptr<FakeSerialPort*> alive = port.lock();
     if (!alive || !(*alive)->open_) return;
-    (*alive)->open_ = false;
-    const std::function<void()> handler = (*alive)->lineLostHandler_;
+    FakeSerialPort& self = **alive;
+    if (self.programBusy_ && self.programBusy_())
+      return self.reportLostAt(self.clock_.now() + std::chrono::milliseconds(1));
+    self.open_ = false;
+    const std::function<void()> handler = self.lineLostHandler_;
     if (handler) handler();
   });
 }

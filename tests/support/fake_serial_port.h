@@ -47,16 +47,19 @@ bool sameDevice(const platform::PortSelection& a, const platform::PortSelection&
 ///   gone, with no handler set, or still waiting when it closes or goes, are lost.
 /// - portGone() is a pulled cable: from then on every write fails and nothing is received; at the
 ///   clock's next event the port closes and the line-lost handler is called once, as a real port does
-///   after a resource error.
+///   after a resource error. While the program is busy (see the constructor), as inside a message box,
+///   the call waits and comes 1 ms later in virtual time, as the real port's waits for the box to close.
 class FakeSerialPort final : public platform::SerialPort {
  public:
   /// Answers whether some other port of the program holds the device of a selection open.
   using DeviceInUse = std::function<bool(const platform::PortSelection&)>;
+  /// Answers whether the program is inside a message box, where the loss of the line must not reach it.
+  using ProgramBusy = std::function<bool()>;
   /// Called with the bytes of each successful write; a reply is delivered after its delay, by the
   /// clock's advance, never inside write().
   using Responder = std::function<std::optional<ScriptedReply>(std::string_view written)>;
 
-  explicit FakeSerialPort(VirtualClock& clock, DeviceInUse deviceInUse = {});
+  explicit FakeSerialPort(VirtualClock& clock, DeviceInUse deviceInUse = {}, ProgramBusy programBusy = {});
   FakeSerialPort(const FakeSerialPort&) = delete;
   FakeSerialPort& operator=(const FakeSerialPort&) = delete;
 
@@ -93,6 +96,7 @@ class FakeSerialPort final : public platform::SerialPort {
  private:
   VirtualClock& clock_;
   DeviceInUse deviceInUse_;
+  ProgramBusy programBusy_;
   Responder responder_;
   std::function<void(char)> handler_;
   std::function<void()> lineLostHandler_;
@@ -109,6 +113,8 @@ class FakeSerialPort final : public platform::SerialPort {
   std::vector<PortWrite> writes_;
   std::vector<PortWrite> refusedWrites_;
   std::vector<platform::PortSelection> selections_;
+
+  void reportLostAt(std::chrono::milliseconds at);
 
   // Deliveries on the clock hold this weakly, so that the port may go before the clock does.
   std::shared_ptr<FakeSerialPort*> self_ = std::make_shared<FakeSerialPort*>(this);

@@ -31,7 +31,9 @@ platform::BoxAnswer ScriptedMessageBoxes::show(const std::string& text, const st
   shown_.push_back(box);
   // A copy, so that the hook may replace itself.
   const OnShow onShow = onShow_;
+  ++openBoxes_;
   if (onShow) onShow(box);
+  --openBoxes_;
   if (answers_.empty()) return platform::BoxAnswer::Ok;
   const platform::BoxAnswer answer = answers_.front();
   answers_.pop_front();

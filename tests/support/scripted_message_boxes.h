@@ -43,6 +43,8 @@ class ScriptedMessageBoxes final : public platform::MessageBoxes {
   void setOnShow(OnShow onShow) { onShow_ = std::move(onShow); }
 
   const std::vector<ShownBox>& shown() const { return shown_; }
+  /// Whether a box is open now (its hook is running).
+  bool isOpen() const { return openBoxes_ > 0; }
   /// Scripted answers not yet used.
   std::size_t unusedAnswers() const { return answers_.size(); }
   void clearShown() { shown_.clear(); }
@@ -52,6 +54,7 @@ class ScriptedMessageBoxes final : public platform::MessageBoxes {
   std::deque<platform::BoxAnswer> answers_;
   OnShow onShow_;
   std::vector<ShownBox> shown_;
+  int openBoxes_ = 0;
 };
 
 }  // namespace merovan::testing

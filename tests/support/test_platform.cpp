@@ -5,9 +5,12 @@ namespace merovan::testing {
 
 TestPlatform::TestPlatform() {
   for (std::unique_ptr<FakeSerialPort>& port : ports_) {
-    port = std::make_unique<FakeSerialPort>(clock_, [this, &port](const platform::PortSelection& selection) {
-      return deviceOpenOnOtherPort(*port, selection);
-    });
+    port = std::make_unique<FakeSerialPort>(
+        clock_,
+        [this, &port](const platform::PortSelection& selection) {
+          return deviceOpenOnOtherPort(*port, selection);
+        },
+        [this] { return messageBoxes_.isOpen(); });
   }
 }
 

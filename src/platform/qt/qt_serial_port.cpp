@@ -186,11 +186,20 @@ void QtSerialPort::reportLostLater() {
   lossReported_ = true;
   const unsigned lostOpen = openCount_;
   QMetaObject::invokeMethod(
-      &port_,
-      [this, lostOpen] {
-        if (openCount_ == lostOpen && lineLostHandler_) lineLostHandler_();
-      },
-      Qt::QueuedConnection);
+      &port_, [this, lostOpen] { deliverLineLost(lostOpen); }, Qt::QueuedConnection);
+}
+
+// Like received bytes, the loss waits until no handler or message box of the program is under way: a
+// question the user is answering must not find its unit ended underneath it.
+void QtSerialPort::deliverLineLost(unsigned lostOpen) {
+  if (openCount_ != lostOpen || !lineLostHandler_) return;
+  if (gate_->busy()) {
+    gate_->deferUntilFree(&port_, [this, lostOpen] { deliverLineLost(lostOpen); });
+    return;
+  }
+  HandlerGate::Hold hold(*gate_);
+  const std::function<void()> handler = lineLostHandler_;
+  handler();
 }
 
 bool QtSerialPort::HangUpWatch::eventFilter(QObject* watched, QEvent* event) {

@@ -48,6 +48,7 @@ class QtSerialPort final : public SerialPort {
   bool lineHungUp() const;
   void closeLaterForLostDevice();
   void reportLostLater();
+  void deliverLineLost(unsigned lostOpen);
 
   std::shared_ptr<HandlerGate> gate_;
   std::shared_ptr<const std::function<void(char)>> handler_;

@@ -1,0 +1,122 @@
+// The real window on the real Qt platform loses its line: merovan-sim hangs up while connected, the unit
+// ends its connection with a message of its own, and a fresh simulator connects on the same unit.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QTabBar>
+#include <QTest>
+#include <string>
+#include <vector>
+
+#include "app/driver.h"
+#include "platform/qt/qt_platform.h"
+#include "sim_process.h"
+#include "unit/panel_widgets.h"
+
+namespace merovan {
+namespace {
+
+using sim::testing::SimProcess;
+using sim::testing::TempRuntimeFolder;
+
+constexpr int generousWaitMs = 20000;
+// The loss must be told within one poll period of the hang-up; the rest is room for a loaded machine.
+constexpr int pollPeriodMs = 2000;
+constexpr int marginMs = 3000;
+
+/// Every box is recorded and answered OK at once: a modal box would stop the test.
+class RecordingBoxes final : public platform::MessageBoxes {
+ public:
+  platform::BoxAnswer show(const std::string& text, const std::string&, platform::BoxIcon,
+                           platform::BoxButtons) override {
+    shown.push_back(text);
+    return platform::BoxAnswer::Ok;
+  }
+  std::vector<std::string> shown;
+};
+
+/// The real platform, but for the message boxes.
+class RoadPlatform final : public platform::Platform {
+ public:
+  platform::Clock& clock() override { return real_->clock(); }
+  std::unique_ptr<platform::Timer> createTimer() override { return real_->createTimer(); }
+  platform::SerialPort& serialPort(int unit) override { return real_->serialPort(unit); }
+  platform::MessageBoxes& messageBoxes() override { return boxes; }
+  platform::DeviceInventory& deviceInventory() override { return real_->deviceInventory(); }
+  platform::UrlOpener& urlOpener() override { return real_->urlOpener(); }
+  platform::ProgramFiles& programFiles() override { return real_->programFiles(); }
+  char systemDecimalSeparator() const override { return '.'; }
+  bool traceRequested() const override { return false; }
+
+  RecordingBoxes boxes;
+
+ private:
+  std::unique_ptr<platform::Platform> real_ = platform::qt::makeQtPlatform();
+};
+
+class LineLossRoadTest : public ::testing::Test {
+ protected:
+  void connectTo(const std::string& device) {
+    driver.show();
+    controls().ComboComExar->setEditText(QString::fromStdString(device));
+    QTest::mouseClick(controls().Command6, Qt::LeftButton);
+  }
+  const unit::UnitControls& controls() { return driver.program().unit(0).controls; }
+  bool connected() { return controls().Command6->text() == "Disconnect"; }
+
+  TempRuntimeFolder runtime;
+  RoadPlatform platform;
+  app::Driver driver{platform};
+};
+
+TEST_F(LineLossRoadTest, AHangUpIsToldWithinAPollAndAFreshSimulatorConnectsOnTheSameUnit) {
+  std::string lostDevice;
+  {
+    // Hangs up well after the read-out, while polls go on.
+    SimProcess sim({"--no-register", "--hang-up-after", "7"});
+    ASSERT_FALSE(sim.devicePath().empty());
+    lostDevice = sim.devicePath();
+    connectTo(lostDevice);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return connected(); }, generousWaitMs))
+        << controls().Command6->text().toStdString();
+    ASSERT_TRUE(platform.boxes.shown.empty());
+    // Returns a few milliseconds after the hang-up; meanwhile the program handles no event.
+    ASSERT_TRUE(sim.waitForExit().has_value());
+  }
+  const std::string lost =
+      "The connection to Focuser unit 1 on " + lostDevice + " was lost. Check the cable, then press Connect.";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !platform.boxes.shown.empty(); }, pollPeriodMs + marginMs));
+  EXPECT_EQ(platform.boxes.shown, std::vector<std::string>{lost});
+  EXPECT_EQ(controls().Command6->text().toStdString(), "Connect");
+  EXPECT_TRUE(controls().Command6->isEnabled());
+  EXPECT_FALSE(platform.serialPort(0).isOpen());
+  QTabBar* tabs = driver.program().shared.tabStrip;
+  EXPECT_EQ(tabs->tabText(0).toStdString(), "Focuser unit 1");
+  EXPECT_TRUE(tabs->isEnabled());
+  EXPECT_EQ(driver.program().shared.statusText->text().toStdString(), "Ready");
+  EXPECT_FALSE(controls().Command7->isEnabled());
+
+  // A poll period later still only the one message: the dead line is not written to and not told again.
+  QTest::qWait(pollPeriodMs + 500);
+  EXPECT_EQ(platform.boxes.shown, std::vector<std::string>{lost});
+
+  SimProcess fresh({"--no-register", "--identity", "FRESH-UNIT-2"});
+  ASSERT_FALSE(fresh.devicePath().empty());
+  connectTo(fresh.devicePath());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return connected(); }, generousWaitMs))
+      << controls().Command6->text().toStdString();
+  EXPECT_TRUE(platform.serialPort(0).isOpen());
+  // The fresh controller's read-out filled the panel, and its polls answer.
+  EXPECT_EQ(controls().Label12->text().toStdString(), "ID CODE: FRESH-UNIT-2");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return controls().Text1->text().endsWith(" mm"); }, generousWaitMs))
+      << controls().Text1->text().toStdString();
+  EXPECT_EQ(platform.boxes.shown, std::vector<std::string>{lost});
+
+  QTest::mouseClick(controls().Command6, Qt::LeftButton);
+  EXPECT_EQ(controls().Command6->text().toStdString(), "Connect");
+  EXPECT_FALSE(platform.serialPort(0).isOpen());
+}
+
+}  // namespace
+}  // namespace merovan

@@ -269,11 +269,15 @@ TEST_F(SimulatorRoadTest, ALineThatGoesAwayLeavesTheProgramRunning) {
       << controls().Command6->text().toStdString();
   ASSERT_TRUE(sim.waitForExit().has_value());
 
-  // Polls on the dead line are dropped; the user can still disconnect.
-  QTest::qWait(3000);
-  QTest::mouseClick(controls().Command6, Qt::LeftButton);
-  EXPECT_EQ(controls().Command6->text().toStdString(), "Connect");
+  // The unit ends its connection by itself, once, and is ready to connect again.
+  ASSERT_TRUE(eventually([&] { return controls().Command6->text() == "Connect"; }))
+      << controls().Command6->text().toStdString();
   EXPECT_FALSE(platform.serialPort(0).isOpen());
+  EXPECT_TRUE(controls().Command6->isEnabled());
+  QTest::qWait(3000);  // no poll finds the dead line again
+  ASSERT_EQ(platform.boxes.shown.size(), 1u);
+  EXPECT_EQ(platform.boxes.shown[0], "The connection to Focuser unit 1 on " + sim.devicePath() +
+                                         " was lost. Check the cable, then press Connect.");
 }
 
 TEST_F(SimulatorRoadTest, ASilentControllerTimesOut) {

@@ -23,6 +23,7 @@
 
 #include "unit/colours.h"
 #include "unit/panel_widgets.h"
+#include "unit_fixture/control_groups.h"
 #include "unit_fixture/driver_test.h"
 
 namespace merovan::testing {
@@ -31,9 +32,6 @@ namespace {
 using unit::PanelTextBox;
 using Texts = std::vector<std::string>;
 
-// Written out here rather than taken from the program's own lists.
-const std::vector<const char*> customModelControls{"Command19", "Command20", "Text9",   "Text10", "Label6",
-                                                   "Label7",    "Label8",    "Label10", "Label11"};
 // The seven of them that the end of a read-out leaves alone.
 const std::vector<const char*> calibrationOnlyControls{"Command19", "Command20", "Label6", "Label7",
                                                        "Label8",    "Label10",   "Label11"};

@@ -12,22 +12,13 @@
 
 #include "unit/colours.h"
 #include "unit/panel_widgets.h"
+#include "unit_fixture/control_groups.h"
 #include "unit_fixture/driver_test.h"
 
 namespace merovan::testing {
 namespace {
 
 using platform::BoxAnswer;
-
-// Written out here rather than taken from the program's own lists, so that a control missing from a
-// list shows up as a control left disabled or visible.
-const std::vector<const char*> operatingControls{
-    "Command64", "Command66", "Command67", "Command68", "Command3",  "Command1", "Command2", "Command4",
-    "Command11", "Command12", "Command13", "Command16", "Command17", "Command7", "Text1",    "Text2",
-    "Text3",     "Text4",     "Text5",     "Text6",     "Text7",     "Text8",    "Text9",    "Text10",
-    "Text12",    "Text13",    "Text14",    "Text15",    "Check3",    "Combo1",   "Label9",   "Label1"};
-const std::vector<const char*> extendedControls{"Slider1", "Slider2", "Label13", "Label14", "Label15",
-                                                "Label16", "Label20", "Text16",  "Text17",  "VScroll1"};
 
 class ConnectionTest : public DriverTest {};
 

@@ -11,17 +11,13 @@
 
 #include "unit/colours.h"
 #include "unit/panel_widgets.h"
+#include "unit_fixture/control_groups.h"
 #include "unit_fixture/driver_test.h"
 
 namespace merovan::testing {
 namespace {
 
 const char* const recoveryStart = "Formatting Vantorix data settings, please wait..";
-
-const std::vector<const char*> extendedControls{"Slider1", "Slider2", "Label13", "Label14", "Label15",
-                                                "Label16", "Label20", "Text16",  "Text17",  "VScroll1"};
-const std::vector<const char*> customModelControls{"Command19", "Command20", "Text9",   "Text10", "Label6",
-                                                   "Label7",    "Label8",    "Label10", "Label11"};
 
 class RepliesTest : public DriverTest {
  protected:

@@ -46,6 +46,10 @@ constexpr double writeRow = 0.07;
 constexpr double compensationRow = 0.11;
 constexpr double lineRow = 0.15;
 
+const QColor positionColour(0x1f, 0x5f, 0xbf);
+const QColor temperatureColour(0xd0, 0x40, 0x20);
+const QColor stepColour(0x60, 0x60, 0x60);
+
 qint64 msOf(history::UtcTime at) {
   return at.time_since_epoch().count();
 }
@@ -162,8 +166,14 @@ void HistoryWindow::buildChart() {
   chart_->addAxis(markAxis_, Qt::AlignLeft);
   chart_->addAxis(temperatureAxis_, Qt::AlignRight);
   chart_->addAxis(stepAxis_, Qt::AlignRight);
+  // The values first, so that the legend names them first.
+  fillPool(positions_, {}, positionAxis_, "position", QStringLiteral("Position [mm]"), positionColour);
+  fillPool(temperatures_, {}, temperatureAxis_, "temperature", QStringLiteral("Temperature [°C]"),
+           temperatureColour);
+  fillPool(steps_, {}, stepAxis_, "steps", QStringLiteral("Step count"), stepColour);
+  steps_.segments.front()->setVisible(false);
   moveMarks_ = addMarks("moves", QStringLiteral("Motion command"), QScatterSeries::MarkerShapeTriangle,
-                        QColor(0x1f, 0x5f, 0xbf));
+                        QColor(0x80, 0x30, 0xa0));
   writeMarks_ = addMarks("writes", QStringLiteral("Settings written"), QScatterSeries::MarkerShapeRectangle,
                          QColor(0x2e, 0x8b, 0x57));
   compensationMarks_ = addMarks("compensation", QStringLiteral("Compensation switched"),
@@ -238,10 +248,10 @@ void HistoryWindow::rebuildSeries() {
     }
   }
   fillPool(positions_, segments[0], positionAxis_, "position", QStringLiteral("Position [mm]"),
-           QColor(0x1f, 0x5f, 0xbf));
+           positionColour);
   fillPool(temperatures_, segments[1], temperatureAxis_, "temperature", QStringLiteral("Temperature [°C]"),
-           QColor(0xd0, 0x40, 0x20));
-  fillPool(steps_, segments[2], stepAxis_, "steps", QStringLiteral("Step count"), QColor(0x60, 0x60, 0x60));
+           temperatureColour);
+  fillPool(steps_, segments[2], stepAxis_, "steps", QStringLiteral("Step count"), stepColour);
   moveMarks_->replace(moves);
   writeMarks_->replace(writes);
   compensationMarks_->replace(switches);

@@ -89,6 +89,7 @@ Driver::~Driver() {
     unit.port->setReceiveHandler({});
     unit.port->setLineLostHandler({});
   }
+  for (QPointer<HistoryWindow>& window : histories_) delete window;
   delete takeCentralWidget();
 }
 
@@ -101,6 +102,14 @@ void Driver::buildMenu() {
   QAction* about = menuBar()->addAction(QStringLiteral("About"));
   about->setObjectName(QStringLiteral("About"));
   connect(about, &QAction::triggered, this, &Driver::onAboutChosen);
+  // After "About", which keeps its place beside "File".
+  QMenu* view = menuBar()->addMenu(QStringLiteral("View"));
+  view->setObjectName(QStringLiteral("View"));
+  for (core::UnitIndex unit : core::allUnits) {
+    QAction* history = view->addAction(HistoryWindow::titleFor(unit));
+    history->setObjectName(QStringLiteral("ViewHistory%1").arg(unit + 1));
+    connect(history, &QAction::triggered, this, [this, unit] { onHistoryChosen(unit); });
+  }
 }
 
 void Driver::buildCentralArea() {
@@ -162,12 +171,35 @@ void Driver::onAboutChosen() {
   about_->activateWindow();
 }
 
+// One window per unit; choosing it again brings the open one to the front.
+void Driver::onHistoryChosen(core::UnitIndex index) {
+  QPointer<HistoryWindow>& window = histories_.at(static_cast<std::size_t>(index));
+  if (!window) {
+    window = new HistoryWindow(program_.unit(index), this);
+    const QSize remembered = historySizes_.at(static_cast<std::size_t>(index));
+    if (remembered.isValid()) window->resize(remembered);
+    connect(window, &HistoryWindow::closing, this,
+            [this, index](QSize size) { historySizes_.at(static_cast<std::size_t>(index)) = size; });
+  }
+  window->show();
+  window->raise();
+  window->activateWindow();
+}
+
+void Driver::closeHistoryWindows() {
+  for (QPointer<HistoryWindow>& window : histories_) {
+    if (window) window->close();
+  }
+}
+
 void Driver::onExitChosen() {
+  closeHistoryWindows();
   runExitCommand(program_, [this] { unloadAboutWindow(); });
   close();
 }
 
 void Driver::closeEvent(QCloseEvent* event) {
+  closeHistoryWindows();
   runClosingSequence(program_, [this] { unloadAboutWindow(); });
   event->accept();
 }

@@ -3,8 +3,11 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QSize>
+#include <array>
 
 #include "app/about_window.h"
+#include "app/history_window.h"
 #include "unit/program.h"
 
 namespace merovan::app {
@@ -19,6 +22,10 @@ class Driver : public QMainWindow {
   unit::Program& program() { return program_; }
   /// The About window while it is loaded, shown or hidden; nullptr otherwise.
   AboutWindow* aboutWindow() const { return about_; }
+  /// The history window of a unit while it is open; nullptr otherwise.
+  HistoryWindow* historyWindow(core::UnitIndex index) const {
+    return histories_.at(static_cast<std::size_t>(index));
+  }
 
  protected:
   /// The closing sequence: it asks about unsaved settings, and the window closes whatever the answers.
@@ -32,9 +39,13 @@ class Driver : public QMainWindow {
   void onAboutChosen();
   void onExitChosen();
   void unloadAboutWindow();
+  void onHistoryChosen(core::UnitIndex index);
+  void closeHistoryWindows();
 
   unit::Program program_;
   QPointer<AboutWindow> about_;
+  std::array<QPointer<HistoryWindow>, core::unitCount> histories_;
+  std::array<QSize, core::unitCount> historySizes_;  // as each unit's last history window was closed
 };
 
 }  // namespace merovan::app

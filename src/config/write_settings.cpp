@@ -176,6 +176,7 @@ void onWritePressed(unit::Unit& unit) {
   if (!unit::askUser(unit.shared, writeConfirmation, platform::BoxIcon::Warning)) return;
   if (!panelFitsTheFrames(unit)) return;
   unit.record.paramsModified = core::Flag::True;
+  unit.history.noteSettingsWritten(unit.shared.platform.clock().utcNow(), unit.controls.Check3->isChecked());
   unit::stopUnitTimers(unit);
   sendBurst(unit);
   unit.controls.ProgressBar1->setValue(progressAtRest);

@@ -7,6 +7,7 @@
 
 #include "codec/frames.h"
 #include "link/port_number.h"
+#include "unit/history_log.h"
 #include "unit/line_watch.h"
 #include "unit/message.h"
 #include "unit/panel_looks.h"
@@ -40,6 +41,7 @@ bool openAndIdentify(unit::Unit& unit) {
 }
 
 void connectUnit(unit::Unit& unit) {
+  unit::recordEvent(unit, history::EntryKind::Connected);
   unit::resetLineWatch(unit);
   unit::showConnecting(unit);
   unit.connectTimeout->start();

@@ -9,6 +9,7 @@
 #include "link/port_number.h"
 #include "unit/colours.h"
 #include "unit/connection_end.h"
+#include "unit/history_log.h"
 #include "unit/line_watch.h"
 #include "unit/panel_widgets.h"
 #include "unit/status_text.h"
@@ -60,6 +61,7 @@ std::string lineLostMessage(const unit::Unit& unit) {
 }
 
 void onLineLost(unit::Unit& unit) {
+  unit::recordEvent(unit, history::EntryKind::LineLost);
   unit::endConnection(unit, lineLostMessage(unit));
 }
 

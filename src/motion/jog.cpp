@@ -6,6 +6,7 @@
 
 #include "codec/frames.h"
 #include "motion/motion_command.h"
+#include "unit/history_log.h"
 #include "unit/send_frame.h"
 #include "unit/trace.h"
 #include "unit/unit_timers.h"
@@ -21,7 +22,7 @@ void jog(unit::Unit& unit, bool pressed, Readouts readouts, std::string_view fra
   unit::rearmTimers(unit);
   unit.record.jogActive = core::toFlag(pressed);
   if (readouts == Readouts::MarkStale) markReadoutsStale(unit);
-  unit::sendFrame(unit, frame);
+  if (unit::sendFrame(unit, frame)) unit::recordEvent(unit, history::EntryKind::Move);
   unit::traceFrameSent(unit.shared, frame);
 }
 
@@ -53,7 +54,7 @@ void onStopKey(unit::Unit& unit) {
   if (!unit.port->isOpen()) return;
   unit::rearmTimers(unit);
   unit.record.jogActive = core::Flag::False;
-  unit::sendFrame(unit, codec::stopFrame);
+  if (unit::sendFrame(unit, codec::stopFrame)) unit::recordEvent(unit, history::EntryKind::Move);
   unit::traceFrameSent(unit.shared, codec::stopFrame);
 }
 

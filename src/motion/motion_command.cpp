@@ -2,6 +2,7 @@
 #include "motion/motion_command.h"
 
 #include "unit/colours.h"
+#include "unit/history_log.h"
 #include "unit/message.h"
 #include "unit/panel_widgets.h"
 #include "unit/send_frame.h"
@@ -18,7 +19,9 @@ bool sendPointingFrame(unit::Unit& unit, std::string frame) {
   markReadoutsStale(unit);
   unit.record.rxBuffer = std::move(frame);
   unit::rearmTimers(unit);
-  return unit::sendFrame(unit, unit.record.rxBuffer);
+  const bool sent = unit::sendFrame(unit, unit.record.rxBuffer);
+  if (sent) unit::recordEvent(unit, history::EntryKind::Move);
+  return sent;
 }
 
 void tellLimit(unit::Unit& unit, const std::string& text) {

@@ -1,4 +1,4 @@
-// The program's one clock: monotonic milliseconds, local date and time, and the blocking wait.
+// The program's one clock: monotonic milliseconds, local date and time, UTC time, and the blocking wait.
 #pragma once
 
 #include <chrono>
@@ -16,6 +16,10 @@ class Clock {
 
   /// The local calendar date and time of day, to the millisecond.
   virtual core::LocalTime localTime() const = 0;
+
+  /// The calendar time in milliseconds since 1970-01-01 00:00:00 UTC. Unlike now() it follows the
+  /// system clock, which may be set back.
+  virtual std::chrono::sys_time<std::chrono::milliseconds> utcNow() const = 0;
 
   /// Blocks the program for `duration` milliseconds. The window is repainted first so that what a
   /// handler just set is seen; no input, timer tick or received character is handled meanwhile.

@@ -5,6 +5,7 @@
 
 #include "platform/clock.h"
 #include "platform/device_inventory.h"
+#include "platform/export_files.h"
 #include "platform/message_boxes.h"
 #include "platform/program_files.h"
 #include "platform/serial_port.h"
@@ -26,6 +27,8 @@ class Platform {
   virtual DeviceInventory& deviceInventory() = 0;
   virtual UrlOpener& urlOpener() = 0;
   virtual ProgramFiles& programFiles() = 0;
+  /// Files the user chooses to write, such as a history export.
+  virtual ExportFiles& exportFiles() = 0;
 
   /// The system's decimal separator, '.' or ',', from its regional settings.
   virtual char systemDecimalSeparator() const = 0;

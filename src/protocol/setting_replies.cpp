@@ -9,6 +9,7 @@
 #include "protocol/reply_fields.h"
 #include "unit/colours.h"
 #include "unit/control_sets.h"
+#include "unit/history_log.h"
 #include "unit/panel_looks.h"
 #include "unit/panel_widgets.h"
 
@@ -69,9 +70,10 @@ void handleTempCompReply(unit::Unit& unit) {
   unit::setTextColour(c.Combo1, unit::white);
   traceNumber(unit.shared, row);
   unit.record.modelClickEnabled = core::Flag::True;
-  if (replyWholeNumberIn(unit, fields::compensationFlag, 0, 9) == compensationOnFlag)
-    c.Check3->setChecked(true);
+  const bool compensationOn = replyWholeNumberIn(unit, fields::compensationFlag, 0, 9) == compensationOnFlag;
+  if (compensationOn) c.Check3->setChecked(true);
   unit::setEnabled(unit::customModelSet(c), row == modelRowHighest);
+  unit::recordCompensationRead(unit, compensationOn);
 }
 
 void handleSlewRateReply(unit::Unit& unit) {

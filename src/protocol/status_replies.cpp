@@ -3,6 +3,7 @@
 
 #include "protocol/reply_fields.h"
 #include "unit/colours.h"
+#include "unit/history_log.h"
 #include "unit/panel_widgets.h"
 
 namespace merovan::protocol {
@@ -32,6 +33,7 @@ void handlePositionReply(unit::Unit& unit) {
   showFresh(unit, box);
   traceShownText(unit.shared, box->text());
   unit.record.positionMm = replyNumber(unit, fields::positionHundredths) / 100;
+  unit::recordReading(unit, history::EntryKind::Position, unit.record.positionMm);
   traceNumber(unit.shared, unit.record.positionMm);
 }
 
@@ -47,6 +49,7 @@ void handleTemperatureReply(unit::Unit& unit) {
   // A '-' before the magnitude marks a temperature below zero.
   const double magnitude = replyNumber(unit, fields::temperatureMagnitude) / 100;
   unit.record.temperatureC = replyBytes(unit, fields::temperatureSign) == "-" ? -magnitude : magnitude;
+  unit::recordReading(unit, history::EntryKind::Temperature, unit.record.temperatureC);
 }
 
 void handleStepCountReply(unit::Unit& unit) {
@@ -55,6 +58,7 @@ void handleStepCountReply(unit::Unit& unit) {
   showFresh(unit, box);
   traceShownText(unit.shared, box->text());
   unit.record.stepCount = replyNumber(unit, codec::stepCountReply.data());
+  unit::recordReading(unit, history::EntryKind::StepCount, unit.record.stepCount);
   traceNumber(unit.shared, unit.record.stepCount);
 }
 

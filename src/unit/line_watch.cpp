@@ -6,6 +6,7 @@
 #include <QStyle>
 #include <QTabBar>
 
+#include "unit/history_log.h"
 #include "unit/status_text.h"
 #include "unit/trace.h"
 
@@ -33,6 +34,7 @@ void noteReplyArrived(Unit& unit, std::string_view code) {
 }
 
 void showNotAnswering(Unit& unit) {
+  recordEvent(unit, history::EntryKind::NotAnswering);
   const QString text = notAnsweringText(unit);
   setStatusText(unit.shared, text);
   unit.shared.tabStrip->setTabIcon(unit.index,

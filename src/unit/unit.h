@@ -7,6 +7,7 @@
 
 #include "core/flag.h"
 #include "core/focuser_unit.h"
+#include "history/unit_history.h"
 #include "platform/platform.h"
 #include "unit/unit_controls.h"
 
@@ -61,6 +62,7 @@ struct Unit {
   std::unique_ptr<platform::Timer> connectTimeout;   // TimerTimeout, 5000 ms
   std::unique_ptr<platform::Timer> readoutDeadline;  // 5000 ms after the read-out's last request
   LineWatch watch;
+  history::UnitHistory history;  // every reading and event, kept while the program runs
 
   bool tracing() const { return shared.tracing(); }
 };

@@ -54,6 +54,7 @@ class RoadPlatform final : public platform::Platform {
   platform::DeviceInventory& deviceInventory() override { return real_->deviceInventory(); }
   platform::UrlOpener& urlOpener() override { return real_->urlOpener(); }
   platform::ProgramFiles& programFiles() override { return real_->programFiles(); }
+  platform::ExportFiles& exportFiles() override { return real_->exportFiles(); }
   char systemDecimalSeparator() const override { return '.'; }
   bool traceRequested() const override { return false; }
 

@@ -9,6 +9,7 @@
 #include "support/fake_serial_port.h"
 #include "support/fixed_device_inventory.h"
 #include "support/recording_url_opener.h"
+#include "support/scripted_export_files.h"
 #include "support/scripted_message_boxes.h"
 #include "support/temp_program_files.h"
 #include "support/virtual_clock.h"
@@ -36,6 +37,7 @@ class TestPlatform final : public platform::Platform {
   FixedDeviceInventory& deviceInventory() override { return deviceInventory_; }
   RecordingUrlOpener& urlOpener() override { return urlOpener_; }
   TempProgramFiles& programFiles() override { return programFiles_; }
+  ScriptedExportFiles& exportFiles() override { return exportFiles_; }
 
   /// '.' until set.
   char systemDecimalSeparator() const override { return decimalSeparator_; }
@@ -57,6 +59,7 @@ class TestPlatform final : public platform::Platform {
   FixedDeviceInventory deviceInventory_;
   RecordingUrlOpener urlOpener_;
   TempProgramFiles programFiles_;
+  ScriptedExportFiles exportFiles_{clock_};
   char decimalSeparator_ = '.';
   bool traceRequested_ = false;
 };

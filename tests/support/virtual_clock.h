@@ -63,6 +63,9 @@ class VirtualClock final : public platform::Clock {
  public:
   /// The local date and time at virtual time 0 unless a test sets another.
   static constexpr core::LocalTime defaultLocalTimeBase{2024, 1, 1, 0, 0, 0, 0};
+  /// The UTC time at virtual time 0 unless a test sets another: 2024-01-01 00:00:00 UTC.
+  static constexpr std::chrono::sys_time<std::chrono::milliseconds> defaultUtcBase{
+      std::chrono::sys_days{std::chrono::year{2024} / std::chrono::January / 1}};
 
   VirtualClock() = default;
   VirtualClock(const VirtualClock&) = delete;
@@ -71,10 +74,13 @@ class VirtualClock final : public platform::Clock {
   std::chrono::milliseconds now() const override { return now_; }
   /// The local time base plus now(), across midnight, month and year ends.
   core::LocalTime localTime() const override;
+  /// The UTC base plus now().
+  std::chrono::sys_time<std::chrono::milliseconds> utcNow() const override { return utcBase_ + now_; }
   /// Moves virtual time on by `duration` (nothing for a negative one) and runs no event.
   void wait(std::chrono::milliseconds duration) override;
 
   void setLocalTimeBase(const core::LocalTime& base) { localTimeBase_ = base; }
+  void setUtcBase(std::chrono::sys_time<std::chrono::milliseconds> base) { utcBase_ = base; }
 
   /// A new stopped timer with interval 0 and no handler, tied to this clock.
   std::unique_ptr<VirtualTimer> createTimer();
@@ -112,6 +118,7 @@ class VirtualClock final : public platform::Clock {
 
   std::chrono::milliseconds now_{0};
   core::LocalTime localTimeBase_ = defaultLocalTimeBase;
+  std::chrono::sys_time<std::chrono::milliseconds> utcBase_ = defaultUtcBase;
   std::vector<ScheduledAction> scheduled_;  // in the order scheduled
   std::vector<VirtualTimer*> timers_;       // in the order created
 };

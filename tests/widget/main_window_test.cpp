@@ -34,9 +34,9 @@ TEST_F(MainWindowTest, WindowHasItsNameSizeAndButtons) {
   EXPECT_FALSE(driver->windowIcon().isNull());
 }
 
-TEST_F(MainWindowTest, MenuHoldsFileExitAndAbout) {
+TEST_F(MainWindowTest, MenuHoldsFileExitAboutAndView) {
   const QList<QAction*> topLevel = driver->menuBar()->actions();
-  ASSERT_EQ(topLevel.size(), 2);
+  ASSERT_EQ(topLevel.size(), 3);
   EXPECT_EQ(topLevel[0]->text(), "File");
   ASSERT_NE(topLevel[0]->menu(), nullptr);
   const QList<QAction*> file = topLevel[0]->menu()->actions();
@@ -46,6 +46,12 @@ TEST_F(MainWindowTest, MenuHoldsFileExitAndAbout) {
   EXPECT_EQ(topLevel[1]->text(), "About");
   EXPECT_EQ(topLevel[1]->objectName(), "About");
   EXPECT_EQ(topLevel[1]->menu(), nullptr);  // a command, not a menu
+  EXPECT_EQ(topLevel[2]->text(), "View");
+  ASSERT_NE(topLevel[2]->menu(), nullptr);
+  QStringList histories;
+  for (const QAction* action : topLevel[2]->menu()->actions()) histories << action->text();
+  EXPECT_EQ(histories, (QStringList{"History of Focuser unit 1", "History of Focuser unit 2",
+                                    "History of Focuser unit 3"}));
 }
 
 TEST_F(MainWindowTest, TabStripNamesTheThreeUnits) {

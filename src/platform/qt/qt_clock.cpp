@@ -29,6 +29,11 @@ core::LocalTime QtClock::localTime() const {
           .millisecond = time.msec()};
 }
 
+std::chrono::sys_time<std::chrono::milliseconds> QtClock::utcNow() const {
+  return std::chrono::sys_time<std::chrono::milliseconds>{
+      std::chrono::milliseconds{QDateTime::currentMSecsSinceEpoch()}};
+}
+
 void QtClock::wait(std::chrono::milliseconds duration) {
   // A label given a longer text ("Writing...") only gets its new width from a posted layout request;
   // without it the text would show cut off for the whole wait.

@@ -9,6 +9,7 @@ class QtClock final : public Clock {
  public:
   std::chrono::milliseconds now() const override;
   core::LocalTime localTime() const override;
+  std::chrono::sys_time<std::chrono::milliseconds> utcNow() const override;
   /// Lays out and paints what has a pending layout or update request, then sleeps. No other event is
   /// handled, so input, timer ticks and received bytes wait.
   void wait(std::chrono::milliseconds duration) override;

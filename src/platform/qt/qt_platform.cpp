@@ -10,6 +10,7 @@
 #include "platform/qt/handler_gate.h"
 #include "platform/qt/linux_device_inventory.h"
 #include "platform/qt/qt_clock.h"
+#include "platform/qt/qt_export_files.h"
 #include "platform/qt/qt_message_boxes.h"
 #include "platform/qt/qt_program_files.h"
 #include "platform/qt/qt_serial_port.h"
@@ -25,7 +26,8 @@ class QtPlatform final : public Platform {
   QtPlatform()
       : gate_(std::make_shared<HandlerGate>()),
         ports_{QtSerialPort(gate_), QtSerialPort(gate_), QtSerialPort(gate_)},
-        messageBoxes_(gate_) {}
+        messageBoxes_(gate_),
+        exportFiles_(gate_) {}
 
   Clock& clock() override { return clock_; }
   std::unique_ptr<Timer> createTimer() override { return std::make_unique<QtTimer>(gate_); }
@@ -34,6 +36,7 @@ class QtPlatform final : public Platform {
   DeviceInventory& deviceInventory() override { return inventory_; }
   UrlOpener& urlOpener() override { return urlOpener_; }
   ProgramFiles& programFiles() override { return programFiles_; }
+  ExportFiles& exportFiles() override { return exportFiles_; }
   char systemDecimalSeparator() const override { return decimalSeparatorOf(QLocale::system()); }
   bool traceRequested() const override { return build::traceSwitchedOn; }
 
@@ -45,6 +48,7 @@ class QtPlatform final : public Platform {
   LinuxDeviceInventory inventory_;
   QtUrlOpener urlOpener_;
   QtProgramFiles programFiles_;
+  QtExportFiles exportFiles_;
 };
 
 }  // namespace

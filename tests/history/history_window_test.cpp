@@ -1,0 +1,359 @@
+// The history window on the real main window, offscreen: opened from "View", its series and axes for a
+// history, the redraw timer, the fitted coefficient of the span shown, zooming, the CSV export and the
+// size it keeps.
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QChart>
+#include <QChartView>
+#include <QCheckBox>
+#include <QDateTimeAxis>
+#include <QLabel>
+#include <QLineSeries>
+#include <QPushButton>
+#include <QScatterSeries>
+#include <QTest>
+#include <QValueAxis>
+#include <fstream>
+#include <sstream>
+
+#include "app/history_window.h"
+#include "unit/panel_widgets.h"
+#include "unit_fixture/driver_test.h"
+
+namespace merovan::testing {
+namespace {
+
+using history::EntryKind;
+using history::UtcTime;
+
+const UtcTime base = VirtualClock::defaultUtcBase;
+qint64 msAt(std::chrono::milliseconds offset) {
+  return (base + offset).time_since_epoch().count();
+}
+
+class HistoryWindowTest : public DriverTest {
+ protected:
+  app::HistoryWindow* open(core::UnitIndex index) {
+    QAction* action = driver->findChild<QAction*>(QStringLiteral("ViewHistory%1").arg(index + 1));
+    EXPECT_NE(action, nullptr);
+    if (!action) return nullptr;
+    action->trigger();
+    app::HistoryWindow* window = driver->historyWindow(index);
+    EXPECT_NE(window, nullptr);
+    if (window) {
+      EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+    }
+    return window;
+  }
+
+  history::UnitHistory& historyOf(core::UnitIndex index) { return unit(index).history; }
+
+  /// Points of every segment of the value series of that name, in order.
+  static std::vector<QList<QPointF>> segments(app::HistoryWindow* window, const char* name) {
+    std::vector<QList<QPointF>> found;
+    for (QAbstractSeries* series : window->chart()->series()) {
+      auto* line = qobject_cast<QLineSeries*>(series);
+      if (series->objectName() == QLatin1String(name) && line && line->count() > 0)
+        found.push_back(line->points());
+    }
+    return found;
+  }
+  static int pointCount(app::HistoryWindow* window, const char* name) {
+    int count = 0;
+    for (const QList<QPointF>& segment : segments(window, name)) count += static_cast<int>(segment.size());
+    return count;
+  }
+  static QScatterSeries* marks(app::HistoryWindow* window, const char* name) {
+    for (QAbstractSeries* series : window->chart()->series()) {
+      if (series->objectName() == QLatin1String(name)) return qobject_cast<QScatterSeries*>(series);
+    }
+    return nullptr;
+  }
+  template <class Axis>
+  static Axis* axis(app::HistoryWindow* window, const char* name) {
+    for (QAbstractAxis* candidate : window->chart()->axes()) {
+      if (candidate->objectName() == QLatin1String(name)) return qobject_cast<Axis*>(candidate);
+    }
+    return nullptr;
+  }
+  static std::pair<double, double> rangeOf(QValueAxis* valueAxis) {
+    return {valueAxis->min(), valueAxis->max()};
+  }
+  static std::pair<qint64, qint64> rangeOf(QDateTimeAxis* timeAxis) {
+    return {timeAxis->min().toMSecsSinceEpoch(), timeAxis->max().toMSecsSinceEpoch()};
+  }
+  static QString text(app::HistoryWindow* window, const char* name) {
+    return window->findChild<QLabel*>(QString::fromLatin1(name))->text();
+  }
+
+  /// Three position and temperature polls, a lost line, then three more; a move and a write among them.
+  void fillNight(history::UnitHistory& history) {
+    using namespace std::chrono_literals;
+    history.addReading(base + 0s, EntryKind::Temperature, 12.0);
+    history.addReading(base + 2s, EntryKind::Position, 3.00);
+    history.addReading(base + 4s, EntryKind::StepCount, 1433);
+    history.addReading(base + 6s, EntryKind::Temperature, 11.5);
+    history.addReading(base + 8s, EntryKind::Position, 3.10);
+    history.addEvent(base + 9s, EntryKind::Move);
+    history.addReading(base + 10s, EntryKind::StepCount, 1481);
+    history.addEvent(base + 20s, EntryKind::LineLost);
+    history.addEvent(base + 60s, EntryKind::Connected);
+    history.addReading(base + 62s, EntryKind::Position, 3.20);
+    history.noteSettingsWritten(base + 70s, true);
+    history.addReading(base + 90s, EntryKind::Position, 3.15);
+  }
+};
+
+TEST_F(HistoryWindowTest, OneModelessResizableWindowPerUnitFromTheViewMenu) {
+  app::HistoryWindow* first = open(0);
+  app::HistoryWindow* third = open(2);
+  ASSERT_TRUE(first && third);
+  EXPECT_NE(first, third);
+  EXPECT_EQ(first->windowTitle(), "History of Focuser unit 1");
+  EXPECT_EQ(third->windowTitle(), "History of Focuser unit 3");
+  for (app::HistoryWindow* window : {first, third}) {
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->isWindow());
+    EXPECT_FALSE(window->isModal());
+    EXPECT_EQ(window->windowModality(), Qt::NonModal);
+    EXPECT_LT(window->minimumWidth(), window->maximumWidth());  // resizable
+  }
+  EXPECT_TRUE(driver->isEnabled());
+  EXPECT_EQ(open(0), first);  // chosen again: the same window, brought to the front
+  EXPECT_EQ(driver->findChildren<app::HistoryWindow*>().size(), 2);
+}
+
+TEST_F(HistoryWindowTest, SeriesAndAxesShowTheWholeHistory) {
+  fillNight(historyOf(0));
+  app::HistoryWindow* window = open(0);
+  ASSERT_NE(window, nullptr);
+  using namespace std::chrono_literals;
+  // The lost line parts the lines: two segments of position, one of temperature before it.
+  EXPECT_EQ(segments(window, "position"),
+            (std::vector<QList<QPointF>>{{{qreal(msAt(2s)), 3.00}, {qreal(msAt(8s)), 3.10}},
+                                         {{qreal(msAt(62s)), 3.20}, {qreal(msAt(90s)), 3.15}}}));
+  EXPECT_EQ(pointCount(window, "temperature"), 2);
+  EXPECT_EQ(pointCount(window, "steps"), 2);
+  EXPECT_EQ(marks(window, "moves")->count(), 1);
+  EXPECT_EQ(marks(window, "writes")->count(), 1);
+  EXPECT_EQ(marks(window, "compensation")->count(), 1);  // nothing known before: the write switched it on
+  EXPECT_EQ(marks(window, "line")->count(), 1);
+  EXPECT_EQ(marks(window, "moves")->at(0).x(), qreal(msAt(9s)));
+  EXPECT_EQ(rangeOf(axis<QDateTimeAxis>(window, "TimeAxis")), std::make_pair(msAt(0s), msAt(90s)));
+  // 3.00 to 3.20 mm with 5 % on each side; 11.5 to 12 °C is less than a degree, so one degree around it.
+  const auto [lowest, highest] = rangeOf(axis<QValueAxis>(window, "PositionAxis"));
+  EXPECT_NEAR(lowest, 2.99, 1e-9);
+  EXPECT_NEAR(highest, 3.21, 1e-9);
+  EXPECT_EQ(rangeOf(axis<QValueAxis>(window, "TemperatureAxis")), std::make_pair(11.25, 12.25));
+  EXPECT_EQ(rangeOf(axis<QValueAxis>(window, "StepAxis")), std::make_pair(1433 - 2.4, 1481 + 2.4));
+  // The step count is there to be shown, not shown at first.
+  EXPECT_FALSE(axis<QValueAxis>(window, "StepAxis")->isVisible());
+  QCheckBox* showSteps = window->findChild<QCheckBox*>(QStringLiteral("ShowSteps"));
+  QTest::mouseClick(showSteps, Qt::LeftButton);
+  EXPECT_TRUE(axis<QValueAxis>(window, "StepAxis")->isVisible());
+}
+
+TEST_F(HistoryWindowTest, AShortHistoryIsShownOverAMinute) {
+  historyOf(1).addReading(base + std::chrono::seconds{5}, EntryKind::Position, 7.5);
+  app::HistoryWindow* window = open(1);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(pointCount(window, "position"), 1);
+  EXPECT_EQ(rangeOf(axis<QDateTimeAxis>(window, "TimeAxis")),
+            std::make_pair(msAt(std::chrono::seconds{5}), msAt(std::chrono::seconds{65})));
+  EXPECT_EQ(rangeOf(axis<QValueAxis>(window, "PositionAxis")), std::make_pair(7.45, 7.55));
+}
+
+// New replies show at the next tick of the redraw timer, every 250 ms, and not before.
+TEST_F(HistoryWindowTest, RepliesFromTheLineAreDrawnAtMostFourTimesASecond) {
+  connectFully(0);
+  app::HistoryWindow* window = open(0);
+  ASSERT_NE(window, nullptr);
+  const std::chrono::milliseconds openedAt = platform.clock().now();
+  EXPECT_EQ(pointCount(window, "position"), 0);
+  platform.advance(10ms);
+  reply(0, ":F600300#");
+  platform.advanceTo(openedAt + 249ms);
+  EXPECT_EQ(pointCount(window, "position"), 0);
+  platform.advanceTo(openedAt + 250ms);
+  EXPECT_EQ(pointCount(window, "position"), 1);
+  reply(0, ":F600301#");
+  reply(0, ":F5+1250#");
+  platform.advanceTo(openedAt + 499ms);
+  EXPECT_EQ(pointCount(window, "position"), 1);
+  platform.advanceTo(openedAt + 500ms);
+  EXPECT_EQ(pointCount(window, "position"), 2);
+  EXPECT_EQ(pointCount(window, "temperature"), 1);
+}
+
+// A night of 400 polls cooling by 0.004 °C per poll round, the position following by -0.12 mm/°C;
+// a move half-way shifts it by 2 mm.
+void fillCompensatedNight(history::UnitHistory& history) {
+  using namespace std::chrono_literals;
+  UtcTime at = base;
+  double temperature = 10;
+  for (int round = 0; round < 400; ++round) {
+    if (round == 200) {
+      history.addEvent(at, EntryKind::Move);
+      at += 60s;
+    }
+    const double offset = round < 200 ? 0 : 2;
+    history.addReading(at, EntryKind::Temperature, temperature);
+    history.addReading(at + 2s, EntryKind::Position, 5 + offset - 0.12 * temperature);
+    at += 6s;
+    temperature -= 0.004;
+  }
+}
+
+TEST_F(HistoryWindowTest, FittedCoefficientOfTheSpanShownBesideTheUnitsOwn) {
+  fillCompensatedNight(historyOf(0));
+  controls(0).Text3->setText(QStringLiteral("0.100"));
+  app::HistoryWindow* window = open(0);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(text(window, "FitText"), "Fitted coefficient: 0.120 mm/°C from 400 points");
+  EXPECT_EQ(text(window, "UnitCoefficientText"), "Coefficient of the unit: 0.100 mm/°C");
+  // The first 100 rounds only: positions 2 s after each of them.
+  using namespace std::chrono_literals;
+  window->zoomTo(msAt(0s), msAt(100 * 6s - 1s));
+  EXPECT_EQ(text(window, "FitText"), "Fitted coefficient: 0.120 mm/°C from 100 points");
+  EXPECT_EQ(rangeOf(axis<QDateTimeAxis>(window, "TimeAxis")), std::make_pair(msAt(0s), msAt(599s)));
+  // After the move only: the rounds from 200 on begin 60 s after it, at 1260 s.
+  window->zoomTo(msAt(1260s), msAt(100'000s));
+  EXPECT_EQ(text(window, "FitText"), "Fitted coefficient: 0.120 mm/°C from 200 points");
+  // Within one position reading there is no temperature change to fit.
+  window->zoomTo(msAt(1s), msAt(3s));
+  EXPECT_EQ(text(window, "FitText"), "Fitted coefficient: none (no temperature change without a move)");
+  QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("ResetZoom")), Qt::LeftButton);
+  EXPECT_EQ(text(window, "FitText"), "Fitted coefficient: 0.120 mm/°C from 400 points");
+  EXPECT_EQ(rangeOf(axis<QDateTimeAxis>(window, "TimeAxis")).first, msAt(0s));
+}
+
+TEST_F(HistoryWindowTest, DraggingAcrossThePlotZoomsIntoThatSpan) {
+  fillCompensatedNight(historyOf(0));
+  app::HistoryWindow* window = open(0);
+  ASSERT_NE(window, nullptr);
+  QChartView* view = window->findChild<QChartView*>(QStringLiteral("HistoryPlot"));
+  const QRectF plot = window->chart()->plotArea();
+  const int y = static_cast<int>(plot.center().y());
+  const QPoint from(static_cast<int>(plot.left() + plot.width() / 4), y);
+  const QPoint to(static_cast<int>(plot.left() + plot.width() / 2), y);
+  QTest::mousePress(view->viewport(), Qt::LeftButton, {}, from);
+  QTest::mouseMove(view->viewport(), to);
+  QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, to);
+  const auto [first, last] = window->shownSpan();
+  const qint64 whole =
+      historyOf(0).entries().back().at.time_since_epoch().count() - msAt(std::chrono::seconds{0});
+  EXPECT_NEAR(static_cast<double>(first - msAt(std::chrono::seconds{0})), whole / 4.0, whole / 50.0);
+  EXPECT_NEAR(static_cast<double>(last - first), whole / 4.0, whole / 50.0);
+  EXPECT_EQ(rangeOf(axis<QDateTimeAxis>(window, "TimeAxis")), std::make_pair(first, last));
+  // The second quarter of the night: about 100 of its 400 position readings, the move among them.
+  EXPECT_TRUE(text(window, "FitText").startsWith("Fitted coefficient: 0.120 mm/°C from "));
+  EXPECT_NE(text(window, "FitText"), "Fitted coefficient: 0.120 mm/°C from 400 points");
+}
+
+std::string fileBytes(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << file.rdbuf();
+  return bytes.str();
+}
+
+class HistoryExportTest : public HistoryWindowTest, public ::testing::WithParamInterface<char> {};
+
+// The file is the same on point and comma systems; the window's own texts follow the system.
+TEST_P(HistoryExportTest, ExportWritesTheCsvAsChosen) {
+  platform.setDecimalSeparator(GetParam());
+  startDriver();
+  fillNight(historyOf(1));
+  app::HistoryWindow* window = open(1);
+  ASSERT_NE(window, nullptr);
+  const std::filesystem::path path = std::filesystem::path(::testing::TempDir()) / "history-export-test.csv";
+  std::filesystem::remove(path);
+  platform.exportFiles().queueAnswer(path);
+  QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("ExportCsv")), Qt::LeftButton);
+  ASSERT_EQ(platform.exportFiles().asked().size(), 1u);
+  EXPECT_EQ(platform.exportFiles().asked()[0],
+            (AskedSavePath{"Export the history of Focuser unit 2", "focuser-unit-2-history.csv",
+                           "CSV files (*.csv)", platform.clock().now()}));
+  EXPECT_EQ(fileBytes(path),
+            "time_utc,unit,position_mm,temperature_c,steps,event\r\n"
+            "2024-01-01T00:00:00.000Z,2,,12.00,,\r\n"
+            "2024-01-01T00:00:02.000Z,2,3.00,,,\r\n"
+            "2024-01-01T00:00:04.000Z,2,,,1433,\r\n"
+            "2024-01-01T00:00:06.000Z,2,,11.50,,\r\n"
+            "2024-01-01T00:00:08.000Z,2,3.10,,,\r\n"
+            "2024-01-01T00:00:09.000Z,2,,,,move\r\n"
+            "2024-01-01T00:00:10.000Z,2,,,1481,\r\n"
+            "2024-01-01T00:00:20.000Z,2,,,,line_lost\r\n"
+            "2024-01-01T00:01:00.000Z,2,,,,connected\r\n"
+            "2024-01-01T00:01:02.000Z,2,3.20,,,\r\n"
+            "2024-01-01T00:01:10.000Z,2,,,,settings_written\r\n"
+            "2024-01-01T00:01:10.000Z,2,,,,compensation_on\r\n"
+            "2024-01-01T00:01:30.000Z,2,3.15,,,\r\n");
+  EXPECT_TRUE(platform.messageBoxes().shown().empty());
+  std::filesystem::remove(path);
+
+  fillCompensatedNight(historyOf(1));
+  window->refresh();
+  EXPECT_TRUE(text(window, "FitText")
+                  .startsWith(GetParam() == ',' ? "Fitted coefficient: 0,1" : "Fitted coefficient: 0.1"))
+      << text(window, "FitText").toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Separators, HistoryExportTest, ::testing::Values('.', ','),
+                         [](const auto& info) { return std::string(info.param == '.' ? "Point" : "Comma"); });
+
+TEST_F(HistoryWindowTest, AFileThatCannotBeWrittenIsToldAndTheHistoryKept) {
+  fillNight(historyOf(0));
+  app::HistoryWindow* window = open(0);
+  ASSERT_NE(window, nullptr);
+  QPushButton* exportButton = window->findChild<QPushButton*>(QStringLiteral("ExportCsv"));
+  const std::filesystem::path nowhere =
+      std::filesystem::path(::testing::TempDir()) / "no such folder" / "h.csv";
+  platform.exportFiles().queueAnswer(nowhere);
+  const std::size_t kept = historyOf(0).entries().size();
+  QTest::mouseClick(exportButton, Qt::LeftButton);
+  ASSERT_EQ(platform.messageBoxes().shown().size(), 1u);
+  EXPECT_EQ(platform.messageBoxes().shown()[0],
+            (ShownBox{"The history of Focuser unit 1 could not be written to " + nowhere.string() +
+                          ". It is still kept: choose another file and export it again.",
+                      "Merovan", platform::BoxIcon::Exclamation, platform::BoxButtons::Ok,
+                      platform.clock().now()}));
+  EXPECT_EQ(historyOf(0).entries().size(), kept);
+  EXPECT_EQ(pointCount(window, "position"), 4);
+  // Cancelled: nothing written, nothing told.
+  QTest::mouseClick(exportButton, Qt::LeftButton);
+  EXPECT_EQ(platform.exportFiles().asked().size(), 2u);
+  EXPECT_EQ(platform.exportFiles().writes().size(), 1u);
+  EXPECT_EQ(platform.messageBoxes().shown().size(), 1u);
+}
+
+TEST_F(HistoryWindowTest, AReopenedWindowHasTheSizeItWasClosedWith) {
+  app::HistoryWindow* window = open(0);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->size(), app::historyWindowSize);
+  window->resize(760, 430);
+  window->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(driver->historyWindow(0), nullptr);
+  window = open(0);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->size(), QSize(760, 430));
+  EXPECT_EQ(open(1)->size(), app::historyWindowSize);  // each unit keeps its own
+}
+
+// A closed window is gone with its redraw timer; closing the main window closes every history window.
+TEST_F(HistoryWindowTest, ClosedWindowsAreGone) {
+  open(0)->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(platform.clock().nextEventTime(), std::nullopt);  // no redraw timer left ticking
+  app::HistoryWindow* second = open(1);
+  app::HistoryWindow* third = open(2);
+  driver->close();
+  EXPECT_FALSE(second->isVisible());
+  EXPECT_FALSE(third->isVisible());
+}
+
+}  // namespace
+}  // namespace merovan::testing

@@ -11,6 +11,7 @@
 
 #include "app/driver.h"
 #include "platform/qt/qt_platform.h"
+#include "road_platform.h"
 #include "sim_process.h"
 #include "unit/panel_widgets.h"
 
@@ -25,35 +26,8 @@ constexpr int generousWaitMs = 20000;
 constexpr int pollPeriodMs = 2000;
 constexpr int marginMs = 3000;
 
-/// Every box is recorded and answered OK at once: a modal box would stop the test.
-class RecordingBoxes final : public platform::MessageBoxes {
- public:
-  platform::BoxAnswer show(const std::string& text, const std::string&, platform::BoxIcon,
-                           platform::BoxButtons) override {
-    shown.push_back(text);
-    return platform::BoxAnswer::Ok;
-  }
-  std::vector<std::string> shown;
-};
-
-/// The real platform, but for the message boxes.
-class RoadPlatform final : public platform::Platform {
- public:
-  platform::Clock& clock() override { return real_->clock(); }
-  std::unique_ptr<platform::Timer> createTimer() override { return real_->createTimer(); }
-  platform::SerialPort& serialPort(int unit) override { return real_->serialPort(unit); }
-  platform::MessageBoxes& messageBoxes() override { return boxes; }
-  platform::DeviceInventory& deviceInventory() override { return real_->deviceInventory(); }
-  platform::UrlOpener& urlOpener() override { return real_->urlOpener(); }
-  platform::ProgramFiles& programFiles() override { return real_->programFiles(); }
-  char systemDecimalSeparator() const override { return '.'; }
-  bool traceRequested() const override { return false; }
-
-  RecordingBoxes boxes;
-
- private:
-  std::unique_ptr<platform::Platform> real_ = platform::qt::makeQtPlatform();
-};
+using testing::RecordingBoxes;
+using testing::RoadPlatform;
 
 class LineLossRoadTest : public ::testing::Test {
  protected:

@@ -20,12 +20,25 @@ inline constexpr std::chrono::milliseconds pauseBetweenSettingFrames{100};
 inline constexpr std::chrono::milliseconds pauseAfterSettingFrames{2000};
 
 inline constexpr int settingFrameCount = 7;
+/// Where the maximum travel's frame stands in the burst.
+inline constexpr std::size_t maxTravelBurstFrame = 2;
 
 /// The highest value each field carries.
 inline constexpr int highestModelIndex = 4;
 inline constexpr double mostCoefficientThousandths = 999;
 inline constexpr double mostGearRatioHundredThousandths = 99'999;
 inline constexpr double mostMaxPositionSteps = 9'999'999;
+
+/// The ranges the controller keeps its settings in, as the window's controls and boxes hold them.
+inline constexpr double highestCoefficient = 0.999;
+inline constexpr double highestGearRatio = 0.99999;
+inline constexpr double lowestMaxTripMm = 5;
+inline constexpr double highestMaxTripMm = 999;
+inline constexpr int lowestSlewRate = 350;
+inline constexpr int highestSlewRate = 1000;
+inline constexpr int lowestAccelRamp = 1500;
+inline constexpr int highestAccelRamp = 3000;
+inline constexpr int highestSampleSetting = 3;
 
 /// Every setting the burst writes, as values.
 struct BurstSettings {
@@ -36,8 +49,8 @@ struct BurstSettings {
   double maxTripMm = 0;  ///< as given; its whole millimetres are written (writtenMaxTripMm)
   int slewRate = 0;
   int accelRamp = 0;
-  int sampleSetting = 0;    ///< 0 to 3
-  std::string description;  ///< bytes of the line; held at 15 by the frame
+  int sampleSetting = 0;      ///< 0 to 3
+  std::string description{};  ///< bytes of the line; held at 15 by the frame
 };
 
 /// The first setting, in the order of the frames, that its field cannot carry.

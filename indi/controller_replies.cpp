@@ -6,6 +6,7 @@
 #include "codec/reply_assembly.h"
 #include "codec/reply_table.h"
 #include "codec/settings_burst.h"
+#include "line_text.h"
 
 namespace merovan::indi {
 
@@ -15,24 +16,9 @@ namespace fields = codec::fields;
 
 using Reader = ControllerReply (*)(std::string_view rxBuffer);
 
-// Bytes of a log line: printable ASCII as it is, anything else as \xNN.
-std::string printable(std::string_view bytes) {
-  static constexpr char hex[] = "0123456789ABCDEF";
-  std::string text;
-  for (const char c : bytes) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte < 0x7f) {
-      text += c;
-    } else {
-      text.append("\\x").append(1, hex[byte >> 4]).append(1, hex[byte & 0xf]);
-    }
-  }
-  return text;
-}
-
 ReplyFault fault(const codec::ReplyForm& form, std::string_view kind, std::string_view rxBuffer) {
   const std::string code(form.code);
-  return {code, code + " " + std::string(kind), printable(rxBuffer)};
+  return {code, code + " " + std::string(kind), printableBytes(rxBuffer)};
 }
 
 // A field of decimal digits only, each of its places filled.
@@ -163,7 +149,7 @@ constexpr codec::ReplyTable<Reader> readers = codec::makeReplyTable<Reader>({
 ControllerReply readControllerReply(std::string_view rxBuffer) {
   const codec::ReplyRow<Reader>* row = codec::findReplyRow(readers, rxBuffer);
   // Unknown codes make one kind, so that a noisy line cannot fill the log with new ones.
-  if (!row) return ReplyFault{std::string(rxBuffer.substr(0, 2)), "unknown reply", printable(rxBuffer)};
+  if (!row) return ReplyFault{std::string(rxBuffer.substr(0, 2)), "unknown reply", printableBytes(rxBuffer)};
   // The '#' closes the data part; one that comes sooner has cut the reply short.
   if (rxBuffer.size() < row->form.lastDataPosition + 1) return fault(row->form, "cut short", rxBuffer);
   return row->handler(rxBuffer);

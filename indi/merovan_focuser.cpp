@@ -266,7 +266,8 @@ void MerovanFocuser::readLine() {
   while (session_ && !session_->isFailed()) {
     const ssize_t count = ::read(fd_, bytes, sizeof bytes);
     if (count > 0) {
-      LOGF_DEBUG("received %s", std::string(bytes, static_cast<std::size_t>(count)).c_str());
+      LOGF_DEBUG("received %s",
+                 printableBytes(std::string_view(bytes, static_cast<std::size_t>(count))).c_str());
       session_->receive(std::string_view(bytes, static_cast<std::size_t>(count)));
       continue;
     }
@@ -278,7 +279,7 @@ void MerovanFocuser::readLine() {
 
 void MerovanFocuser::writeOutput() {
   std::string bytes = session_->takeOutput();
-  if (!bytes.empty()) LOGF_DEBUG("sent %s", bytes.c_str());
+  if (!bytes.empty()) LOGF_DEBUG("sent %s", printableBytes(bytes).c_str());
   std::string_view rest = bytes;
   while (!rest.empty() && !session_->isFailed()) {
     const ssize_t count = ::write(fd_, rest.data(), rest.size());

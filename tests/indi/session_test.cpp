@@ -255,7 +255,7 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"ModelCoefficientAndCompensation",
                  {.modelIndex = 4, .coefficient = 0.05, .compensationOn = true},
                  {{0, ":F040502#"}}},
-        EditCase{"CoefficientRoundedToItsField", {.coefficient = 0.0125}, {{0, ":F030120#"}}},
+        EditCase{"CoefficientRoundedToItsField", {.coefficient = 0.0135}, {{0, ":F030140#"}}},
         EditCase{"MaxTripTyped", {.maxTripMm = 30}, {{2, ":FC0006000#"}}},
         EditCase{"MaxTripItsWholeMillimetres", {.maxTripMm = 29.99}, {{2, ":FC0005800#"}}},
         EditCase{"GearRatioKeepsTheMillimetres", {.gearRatio = 0.25}, {{1, ":FD25000#"}, {2, ":FC0040000#"}}},

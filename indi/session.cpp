@@ -3,7 +3,6 @@
 #include "session.h"
 
 #include <array>
-#include <type_traits>
 #include <utility>
 
 #include "codec/reply_assembly.h"
@@ -112,7 +111,7 @@ void Session::lineFailed(std::string_view why) {
   commands_.clear();
   requests_.clear();
   inFlight_.reset();
-  if (motion_ != Motion::Resting) motion_ = Motion::Resting;
+  motion_ = Motion::Resting;
   readoutRunning_ = false;
   framesToConfirm_.clear();
   changes_ = ~0u;

@@ -5,9 +5,9 @@
 #include <QProgressBar>
 #include <QScrollBar>
 #include <array>
-#include <cmath>
 
 #include "codec/frames.h"
+#include "codec/settings_burst.h"
 #include "config/box_checks.h"
 #include "config/motion_profile.h"
 #include "core/number_rules.h"
@@ -22,13 +22,6 @@ namespace merovan::config {
 
 namespace {
 
-using std::chrono::milliseconds;
-
-constexpr int highestModelRow = 4;
-constexpr double zeroGearRatioReplacement = 0.2094;
-constexpr double mostThousandths = 999;
-constexpr double mostHundredThousandths = 99'999;
-constexpr double mostMaxPositionSteps = 9'999'999;
 constexpr int progressAtRest = 1;
 
 // The number a box holds, read as normalising would read it, without changing the box.
@@ -39,87 +32,62 @@ std::optional<double> numberIn(const unit::Unit& unit, const QLineEdit* box) {
   return core::parseNumber(*text, unit.shared.values.decimalSeparator);
 }
 
-// A value's field holds `most` at the most; a negative or non-finite one does not fit at all.
-bool fits(std::optional<double> scaled, double most) {
-  return scaled && std::isfinite(*scaled) && *scaled >= 0 && core::roundHalfEven(*scaled) <= most;
-}
-
-std::optional<double> scaled(std::optional<double> value, double factor) {
-  if (!value) return std::nullopt;
-  return *value * factor;
-}
-
-double gearRatioToUse(double boxValue) {
-  return boxValue == 0 ? zeroGearRatioReplacement : boxValue;
-}
-
-// The max trip in whole millimetres as WRITE takes it: the last three digits of the integer part of its
-// magnitude. A number so large that it is written with an exponent has no such digits.
-std::optional<double> writtenMaxTrip(double boxValue) {
-  const std::string whole = core::formatNumber(std::floor(std::fabs(boxValue)), '.');
-  if (whole.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
-  return core::parseNumber(core::zeroFilled(whole, 3), '.');
-}
-
 // Each box is checked as leaving it would check it, and only for what its field can carry; the first box
 // that cannot be written shows its message and stops the write before anything changes.
 bool panelFitsTheFrames(unit::Unit& unit) {
   const unit::UnitControls& c = unit.controls;
   const int row = c.Combo1->currentIndex();
-  if (row < 0 || row > highestModelRow) {
+  if (row < 0 || row > codec::highestModelIndex) {
     unit::tellUser(unit.shared, noModelMessage, platform::BoxIcon::Warning);
     return false;
   }
   // Each check below fails only where leaving the box fails too, so the box's own check resets it and
   // shows its message.
-  if (!fits(scaled(numberIn(unit, c.Text3), 1000), mostThousandths)) {
+  const std::optional<double> coefficient = numberIn(unit, c.Text3);
+  if (!coefficient || !codec::coefficientFits(*coefficient)) {
     checkCoefficientBox(unit);
     return false;
   }
   const std::optional<double> ratio = numberIn(unit, c.Text9);
-  if (!fits(scaled(ratio, 100'000), mostHundredThousandths)) {
+  if (!ratio || !codec::gearRatioFits(*ratio)) {
     checkGearRatioBox(unit);
     return false;
   }
   const std::optional<double> boxMaxTrip = numberIn(unit, c.Text10);
-  const std::optional<double> maxTrip = boxMaxTrip ? writtenMaxTrip(*boxMaxTrip) : std::nullopt;
+  const std::optional<double> maxTrip = boxMaxTrip ? codec::writtenMaxTripMm(*boxMaxTrip) : std::nullopt;
   if (!maxTrip) {
     checkMaxTripBox(unit);
     return false;
   }
-  if (!fits(*maxTrip / gearRatioToUse(*ratio) * 100, mostMaxPositionSteps)) {
+  if (!codec::maxPositionFits(*maxTrip, codec::gearRatioInUse(*ratio))) {
     unit::tellUser(unit.shared, maxPositionTooLargeMessage, platform::BoxIcon::Warning);
     return false;
   }
   return true;
 }
 
-std::uint64_t wholeDigits(double value) {
-  return static_cast<std::uint64_t>(core::roundHalfEven(value));
-}
-
 std::string modelAndCompensationFrame(unit::Unit& unit) {
   const unit::UnitControls& c = unit.controls;
   unit.record.tCoefficient = *normaliseNumberBox(unit, c.Text3);
-  return codec::tempCompFrame(c.Combo1->currentData().toInt(), wholeDigits(unit.record.tCoefficient * 1000),
-                              c.Check3->isChecked());
+  return codec::burstTempCompFrame(c.Combo1->currentData().toInt(), unit.record.tCoefficient,
+                                   c.Check3->isChecked());
 }
 
 std::string gearRatioFrame(unit::Unit& unit) {
-  unit.record.gearRatio = gearRatioToUse(*normaliseNumberBox(unit, unit.controls.Text9));
+  unit.record.gearRatio = codec::gearRatioInUse(*normaliseNumberBox(unit, unit.controls.Text9));
   if (unit.tracing()) {
     unit::writeTraceLine(
         unit.shared,
         "GearRatio: " + core::formatNumber(unit.record.gearRatio, unit.shared.values.decimalSeparator));
   }
-  return codec::gearRatioFrame(wholeDigits(unit.record.gearRatio * 100'000));
+  return codec::burstGearRatioFrame(unit.record.gearRatio);
 }
 
 std::string maxPositionFrame(unit::Unit& unit) {
-  const double maxTrip = *writtenMaxTrip(*normaliseNumberBox(unit, unit.controls.Text10));
+  const double maxTrip = *codec::writtenMaxTripMm(*normaliseNumberBox(unit, unit.controls.Text10));
   unit.controls.Text10->setText(
       QString::fromStdString(core::zeroFilled(core::formatNumber(maxTrip, '.'), 3)));
-  return codec::maxTravelFrame(wholeDigits(maxTrip / unit.record.gearRatio * 100));
+  return codec::burstMaxTravelFrame(maxTrip, unit.record.gearRatio);
 }
 
 std::string slewRateFrame(unit::Unit& unit) {
@@ -140,33 +108,33 @@ std::string descriptionFrame(unit::Unit& unit) {
   QString text = unit.controls.Text16->text();
   text.replace(QLatin1Char(':'), QLatin1Char(' ')).replace(QLatin1Char('#'), QLatin1Char(' '));
   unit.controls.Text16->setText(fixedLengthDescription(text));
-  return codec::descriptionFrame(unit::toLineBytes(unit.controls.Text16->text()));
+  return codec::burstDescriptionFrame(unit::toLineBytes(unit.controls.Text16->text()));
 }
 
+// The frames in the order of the burst, each with the progress shown once it is sent.
 struct BurstFrame {
   std::string (*build)(unit::Unit& unit);
   int progress;
-  milliseconds pause;
 };
 
-constexpr std::array<BurstFrame, 7> burst{{
-    {modelAndCompensationFrame, 12, pauseBetweenFrames},
-    {gearRatioFrame, 24, pauseBetweenFrames},
-    {maxPositionFrame, 36, pauseBetweenFrames},
-    {slewRateFrame, 60, pauseBetweenFrames},
-    {accelRampFrame, 72, pauseBetweenFrames},
-    {sampleCountFrame, 85, pauseBetweenFrames},
-    {descriptionFrame, 100, pauseAfterDescription},
+constexpr std::array<BurstFrame, codec::settingFrameCount> burst{{
+    {modelAndCompensationFrame, 12},
+    {gearRatioFrame, 24},
+    {maxPositionFrame, 36},
+    {slewRateFrame, 60},
+    {accelRampFrame, 72},
+    {sampleCountFrame, 85},
+    {descriptionFrame, 100},
 }};
 
 void sendBurst(unit::Unit& unit) {
-  for (const BurstFrame& step : burst) {
-    const std::string frame = step.build(unit);
+  for (std::size_t i = 0; i < burst.size(); ++i) {
+    const std::string frame = burst[i].build(unit);
     // A line that has gone takes none of the rest; the read-out that follows shows what the controller has.
     if (!unit::sendFrameFromBuffer(unit, frame)) return;
     unit::traceFrameSent(unit.shared, frame);
-    unit.controls.ProgressBar1->setValue(step.progress);
-    unit.shared.platform.clock().wait(step.pause);
+    unit.controls.ProgressBar1->setValue(burst[i].progress);
+    unit.shared.platform.clock().wait(codec::pauseAfterBurstFrame(i));
   }
 }
 

@@ -3,6 +3,7 @@
 
 #include <chrono>
 
+#include "codec/settings_burst.h"
 #include "unit/unit.h"
 
 namespace merovan::config {
@@ -15,8 +16,8 @@ inline constexpr const char* maxPositionTooLargeMessage =
     "gear "
     "ratio and the maximum trip";
 
-inline constexpr std::chrono::milliseconds pauseBetweenFrames{100};
-inline constexpr std::chrono::milliseconds pauseAfterDescription{2000};
+inline constexpr std::chrono::milliseconds pauseBetweenFrames = codec::pauseBetweenSettingFrames;
+inline constexpr std::chrono::milliseconds pauseAfterDescription = codec::pauseAfterSettingFrames;
 
 /// A mouse button, any of them, went down on "WRITE". After the user's OK the unit counts as modified,
 /// the seven frames go out with the progress bar following them, and the read-out starts again.

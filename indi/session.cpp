@@ -1,0 +1,353 @@
+// The session's life cycle: the queue of frames, the reply each request waits for, the read-out, the polls
+// and what every reply changes.
+#include "session.h"
+
+#include <array>
+#include <utility>
+
+#include "codec/reply_assembly.h"
+#include "codec/reply_table.h"
+
+namespace merovan::indi {
+
+namespace {
+
+struct Request {
+  std::string_view frame;
+  std::string_view reply;
+};
+
+// The settings read-out in the window's order; its last reply, the maximum travel, completes it.
+constexpr std::array<Request, 8> readoutRequests{{
+    {codec::askAccelRampFrame, codec::accelRampReply.code},
+    {codec::askFirmwareFrame, codec::firmwareVersionReply.code},
+    {codec::askDescriptionFrame, codec::descriptionReply.code},
+    {codec::askTempSamplesFrame, codec::tempSamplesReply.code},
+    {codec::askSlewRateFrame, codec::slewRateReply.code},
+    {codec::askTempCompFrame, codec::tempCompReply.code},
+    {codec::askGearRatioFrame, codec::gearRatioReply.code},
+    {codec::askMaxTravelFrame, codec::maxTravelReply.code},
+}};
+
+constexpr Request stepCountRequest{codec::askStepCountFrame, codec::stepCountReply.code};
+constexpr Request temperatureRequest{codec::askTemperatureFrame, codec::temperatureReply.code};
+
+constexpr std::array<std::string_view, 6> settingReplyCodes{
+    codec::gearRatioReply.code, codec::tempCompReply.code,    codec::slewRateReply.code,
+    codec::accelRampReply.code, codec::tempSamplesReply.code, codec::descriptionReply.code};
+
+// What each frame of the burst writes, for telling which settings a controller did not take.
+constexpr std::array<std::string_view, codec::settingFrameCount> burstFrameSettings{
+    "model and temperature compensation",
+    "gear ratio",
+    "maximum travel",
+    "slew rate",
+    "acceleration ramp",
+    "temperature samples",
+    "description"};
+
+template <class... Handlers>
+struct Overloaded : Handlers... {
+  using Handlers::operator()...;
+};
+template <class... Handlers>
+Overloaded(Handlers...) -> Overloaded<Handlers...>;
+
+}  // namespace
+
+Session::Session(const Clock& clock) : clock_(clock) {}
+
+void Session::start() {
+  link_ = Link::Open;
+  const Millis now = clock_.now();
+  quietUntil_ = now;
+  nextPollAt_ = now + restingPollInterval;
+  requests_.push_back(Outgoing::request(codec::askHardwareFrame, codec::hardwareVersionReply.code));
+  requests_.push_back(Outgoing::request(codec::askIdentityFrame, codec::identityReply.code));
+  queueReadout();
+  queuePolls();
+  changes_ = ~0u;
+  advance();
+}
+
+void Session::queueReadout() {
+  readoutRunning_ = true;
+  settingsFault_ = false;
+  for (const Request& request : readoutRequests) {
+    requests_.push_back(
+        Outgoing::request(request.frame, request.reply, true, request.reply == codec::maxTravelReply.code));
+  }
+  changes_ |= SettingsChanged | MaxTravelChanged;
+}
+
+void Session::queuePolls() {
+  requests_.push_back(Outgoing::request(stepCountRequest.frame, stepCountRequest.reply));
+  if (motion_ == Motion::Resting)
+    requests_.push_back(Outgoing::request(temperatureRequest.frame, temperatureRequest.reply));
+}
+
+void Session::receive(std::string_view bytes) {
+  if (link_ != Link::Open) return;
+  for (const char byte : bytes) {
+    const codec::ByteEffect effect = codec::assembleReplyByte(rxBuffer_, byte);
+    if (effect == codec::ByteEffect::FrameStarted) inFrame_ = true;
+    if (effect != codec::ByteEffect::FrameEnded) continue;
+    // Only what follows a ':' is a reply; bytes outside a frame, and a stray '#' after a handled reply,
+    // are noise on the line.
+    if (inFrame_) handleReply(rxBuffer_);
+    inFrame_ = false;
+    rxBuffer_.clear();
+  }
+  advance();
+}
+
+void Session::tick() {
+  advance();
+}
+
+void Session::lineFailed(std::string_view why) {
+  if (link_ != Link::Open) return;
+  link_ = Link::Failed;
+  commands_.clear();
+  requests_.clear();
+  inFlight_.reset();
+  motion_ = Motion::Resting;
+  readoutRunning_ = false;
+  framesToConfirm_.clear();
+  changes_ = ~0u;
+  log(LogLevel::Error, "The line to the controller has failed (" + std::string(why) +
+                           "). Nothing more is sent; disconnect, check the cable, then connect again.");
+}
+
+std::string Session::takeOutput() {
+  return std::exchange(output_, {});
+}
+
+unsigned Session::takeChanges() {
+  return std::exchange(changes_, 0u);
+}
+
+std::vector<LogLine> Session::takeLog() {
+  return std::exchange(log_, {});
+}
+
+std::optional<Millis> Session::nextWake() const {
+  if (link_ != Link::Open) return std::nullopt;
+  std::optional<Millis> wake;
+  const auto consider = [&wake](Millis at) { wake = wake ? std::min(*wake, at) : at; };
+  if (inFlight_) consider(inFlight_->deadline);
+  if (!commands_.empty() || (!requests_.empty() && !inFlight_)) consider(quietUntil_);
+  if (requests_.empty() && !inFlight_) consider(nextPollAt_);
+  if (motion_ != Motion::Resting) consider(lastReadingAt_ + lostTrackTime);
+  return wake;
+}
+
+void Session::advance() {
+  if (link_ != Link::Open) return;
+  const Millis now = clock_.now();
+  if (inFlight_ && now >= inFlight_->deadline) expireRequest();
+  watchMotion();
+  if (now >= nextPollAt_ && requests_.empty() && !inFlight_) {
+    queuePolls();
+    nextPollAt_ = now + (motion_ == Motion::Resting ? restingPollInterval : movingPollInterval);
+  }
+  pump();
+}
+
+// Commands go out in order with their pauses; a request goes out only when no other waits for its reply,
+// so that every reply is known to answer the request in flight.
+void Session::pump() {
+  const Millis now = clock_.now();
+  while (now >= quietUntil_) {
+    if (!commands_.empty()) {
+      send(commands_.front());
+      commands_.pop_front();
+      continue;
+    }
+    if (inFlight_ || requests_.empty()) return;
+    const Outgoing request = std::move(requests_.front());
+    requests_.pop_front();
+    send(request);
+    inFlight_ = InFlight{request.reply, now + replyTimeout, request.readout, request.endsReadout};
+  }
+}
+
+void Session::send(const Outgoing& outgoing) {
+  output_ += outgoing.frame;
+  quietUntil_ = clock_.now() + outgoing.pauseAfter;
+}
+
+void Session::expireRequest() {
+  const InFlight expired = *inFlight_;
+  inFlight_.reset();
+  tellFault({std::string(expired.reply), "no answer with " + std::string(expired.reply), "time-out"});
+  if (expired.readout) settingsFault_ = true;
+  if (expired.reply == codec::maxTravelReply.code) maxTravelFault_ = true;
+  if (expired.reply == codec::temperatureReply.code) temperatureFault_ = true;
+  if (expired.reply == codec::stepCountReply.code) positionFault_ = true;
+  changes_ |= PositionChanged | SettingsChanged | MaxTravelChanged | TemperatureChanged;
+  if (expired.endsReadout) endReadout();
+  if (++missedReplies_ >= missedRepliesToSilence && answering_) {
+    answering_ = false;
+    changes_ = ~0u;
+    log(LogLevel::Warning, "The controller does not answer; its values are out of date.");
+  }
+}
+
+void Session::handleReply(std::string_view rxBuffer) {
+  const std::string code(rxBuffer.substr(0, 2));
+  const bool known = codec::findReplyForm(rxBuffer).has_value();
+  if (known) {
+    answered_ = true;
+    missedReplies_ = 0;
+    if (!answering_) {
+      answering_ = true;
+      changes_ = ~0u;
+      log(LogLevel::Info, "The controller answers again.");
+    }
+  }
+  std::optional<InFlight> answered;
+  if (inFlight_ && code == inFlight_->reply) answered = std::exchange(inFlight_, std::nullopt);
+  const ControllerReply reply = readControllerReply(rxBuffer);
+  if (const auto* fault = std::get_if<ReplyFault>(&reply)) {
+    tellFault(*fault);
+    if (code == codec::temperatureReply.code) temperatureFault_ = true;
+    if (code == codec::stepCountReply.code) positionFault_ = true;
+    if (code == codec::maxTravelReply.code) maxTravelFault_ = settingsFault_ = true;
+    for (const std::string_view settingCode : settingReplyCodes) {
+      if (code == settingCode) settingsFault_ = true;
+    }
+    changes_ |= PositionChanged | TemperatureChanged | MaxTravelChanged | SettingsChanged;
+  } else {
+    take(reply);
+  }
+  if (answered && answered->endsReadout) endReadout();
+}
+
+void Session::take(const ControllerReply& reply) {
+  ControllerSettings& s = settings_;
+  std::visit(Overloaded{
+                 [this](const StepCountReply& r) { takeStepCount(r.steps); },
+                 [this](const TemperatureReply& r) {
+                   noProbe_ = !r.celsius;
+                   if (r.celsius) temperatureC_ = r.celsius;
+                   temperatureFault_ = false;
+                   changes_ |= TemperatureChanged;
+                 },
+                 [this, &s](const MaxTravelReply& r) {
+                   s.maxTravelSteps = r.steps;
+                   maxTravelKnown_ = true;
+                   maxTravelFault_ = false;
+                   changes_ |= MaxTravelChanged | SettingsChanged;
+                 },
+                 [this, &s](const GearRatioReply& r) {
+                   s.gearRatioHundredThousandths = r.hundredThousandths;
+                   changes_ |= SettingsChanged;
+                 },
+                 [this, &s](const TempCompReply& r) {
+                   s.coefficientThousandths = r.coefficientThousandths;
+                   s.compensationOn = r.compensationOn;
+                   s.modelIndex = r.modelIndex;
+                   changes_ |= SettingsChanged;
+                 },
+                 [this, &s](const SlewRateReply& r) {
+                   s.slewRate = r.value;
+                   changes_ |= SettingsChanged;
+                 },
+                 [this, &s](const AccelRampReply& r) {
+                   s.accelRamp = r.value;
+                   changes_ |= SettingsChanged;
+                 },
+                 [this, &s](const TempSamplesReply& r) {
+                   s.sampleSetting = r.setting;
+                   changes_ |= SettingsChanged;
+                 },
+                 [this, &s](const DescriptionReply& r) {
+                   s.description = r.bytes;
+                   changes_ |= SettingsChanged;
+                 },
+                 [this](const VersionReply& r) {
+                   (r.hardware ? hardwareVersion_ : firmwareVersion_) = r.text;
+                   changes_ |= InfoChanged;
+                 },
+                 [this](const IdentityReply& r) {
+                   identity_ = r.bytes;
+                   changes_ |= InfoChanged;
+                 },
+                 [](const IgnoredReply&) {},
+                 [](const ReplyFault&) {},
+             },
+             reply);
+}
+
+// The settings the controller now holds, as the frames that would write them: a write was taken when its
+// frames read back the same.
+void Session::endReadout() {
+  readoutRunning_ = false;
+  changes_ |= SettingsChanged;
+  if (framesToConfirm_.empty()) return;
+  const ControllerSettings& s = settings_;
+  const std::array<std::string, codec::settingFrameCount> held{
+      codec::tempCompFrame(s.modelIndex, s.coefficientThousandths, s.compensationOn),
+      codec::gearRatioFrame(s.gearRatioHundredThousandths),
+      codec::maxTravelFrame(s.maxTravelSteps),
+      codec::slewRateFrame(static_cast<std::uint64_t>(s.slewRate)),
+      codec::accelRampFrame(static_cast<std::uint64_t>(s.accelRamp)),
+      codec::tempSamplesFrame(s.sampleSetting),
+      codec::descriptionFrame(s.description)};
+  std::string kept;
+  for (std::size_t i = 0; i < held.size() && !settingsFault_; ++i) {
+    if (held[i] != framesToConfirm_[i])
+      kept += (kept.empty() ? "" : ", ") + std::string(burstFrameSettings[i]);
+  }
+  framesToConfirm_.clear();
+  if (settingsFault_) {
+    log(LogLevel::Warning, "The settings were written, but the controller's answers could not all be read.");
+  } else if (!kept.empty()) {
+    settingsFault_ = true;
+    log(LogLevel::Warning, "The controller did not take the " + kept + " written.");
+  } else {
+    log(LogLevel::Info, "The controller holds the settings written. Save them to keep them after power-off.");
+  }
+}
+
+void Session::tellFault(const ReplyFault& fault) {
+  if (!toldFaults_.insert(fault.kind).second) return;
+  log(LogLevel::Warning, "Unreadable reply from the controller (" + fault.kind + "): " + fault.detail +
+                             ". Further ones of this kind are not logged.");
+}
+
+void Session::log(LogLevel level, std::string text) {
+  log_.push_back({level, std::move(text)});
+}
+
+bool Session::linkAlert() const {
+  return link_ != Link::Open || !answering_;
+}
+
+Light Session::linkLight() const {
+  return linkAlert() ? Light::Alert : Light::Ok;
+}
+
+Light Session::motionLight() const {
+  return linkAlert() || positionFault_ ? Light::Alert : motionLight_;
+}
+
+Light Session::temperatureLight() const {
+  if (linkAlert() || temperatureFault_) return Light::Alert;
+  if (noProbe_) return Light::Idle;
+  return temperatureC_ ? Light::Ok : Light::Busy;
+}
+
+Light Session::maxTravelLight() const {
+  if (linkAlert() || maxTravelFault_) return Light::Alert;
+  return maxTravelKnown_ ? Light::Ok : Light::Busy;
+}
+
+Light Session::settingsLight() const {
+  if (linkAlert()) return Light::Alert;
+  if (readoutRunning_ || !framesToConfirm_.empty()) return Light::Busy;
+  return settingsFault_ ? Light::Alert : Light::Ok;
+}
+
+}  // namespace merovan::indi

@@ -1,0 +1,233 @@
+// The driver's dealings with one controller, in plain C++ on an injected clock: what to send next, and how
+// each reply changes what the driver knows and shows. The INDI class around it only moves bytes and
+// properties, so everything here can be run on virtual time.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "codec/frames.h"
+#include "codec/settings_burst.h"
+#include "controller_replies.h"
+
+namespace merovan::indi {
+
+using Millis = std::chrono::milliseconds;
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  /// Milliseconds since some fixed start; never goes back.
+  virtual Millis now() const = 0;
+};
+
+/// The state a property shows, as INDI names them.
+enum class Light { Idle, Ok, Busy, Alert };
+
+/// A request waits this long for its reply before it counts as unanswered.
+inline constexpr Millis replyTimeout{1500};
+/// At rest the step count and the temperature are asked for at this interval; while the focuser moves,
+/// the step count alone, more often.
+inline constexpr Millis restingPollInterval{2000};
+inline constexpr Millis movingPollInterval{250};
+/// A moving focuser whose step count has not changed for this long has stopped.
+inline constexpr Millis standstillTime{1000};
+/// A move that gets no readable step count for this long has been lost track of.
+inline constexpr Millis lostTrackTime{5000};
+/// The controller stores its settings after the save command; nothing else is sent meanwhile.
+inline constexpr Millis pauseAfterSave{1000};
+/// This many requests unanswered in a row: the controller has stopped answering.
+inline constexpr int missedRepliesToSilence = 3;
+/// The step fields: seven digits for a position, six for a relative move.
+inline constexpr std::uint32_t mostStepNumber = 9'999'999;
+inline constexpr std::uint32_t mostRelativeSteps = 999'999;
+
+/// What the controller holds, in the units of its fields.
+struct ControllerSettings {
+  int modelIndex = 1;
+  std::uint32_t coefficientThousandths = 100;
+  bool compensationOn = false;
+  std::uint32_t gearRatioHundredThousandths = 20'940;
+  std::uint32_t maxTravelSteps = 14'323;
+  int slewRate = codec::lowestSlewRate;
+  int accelRamp = codec::lowestAccelRamp;
+  int sampleSetting = 0;
+  std::string description;  ///< the line's bytes as received
+};
+
+/// A client's change to some settings; the rest keep what the driver shows.
+struct SettingsEdit {
+  std::optional<int> modelIndex{};
+  std::optional<double> coefficient{};
+  std::optional<bool> compensationOn{};
+  std::optional<double> gearRatio{};
+  std::optional<double> maxTripMm{};
+  std::optional<int> slewRate{};
+  std::optional<int> accelRamp{};
+  std::optional<int> sampleSetting{};
+  std::optional<std::string> description{};  ///< line bytes
+};
+
+enum class LogLevel { Info, Warning, Error };
+
+struct LogLine {
+  LogLevel level;
+  std::string text;
+};
+
+/// What changed since the last takeChanges(), so that the shell republishes only that.
+enum Change : unsigned {
+  PositionChanged = 1u << 0,
+  MotionChanged = 1u << 1,
+  TemperatureChanged = 1u << 2,
+  MaxTravelChanged = 1u << 3,
+  SettingsChanged = 1u << 4,
+  InfoChanged = 1u << 5,
+  LinkChanged = 1u << 6,
+};
+
+class Session {
+ public:
+  explicit Session(const Clock& clock);
+
+  /// The line is open: identify the controller, read its settings out as the window does, then poll.
+  void start();
+  /// Bytes received on the line, in order.
+  void receive(std::string_view bytes);
+  /// Time has passed; due when nextWake() says.
+  void tick();
+  /// The line cannot be read or written any more: nothing more is sent, everything shows Alert.
+  void lineFailed(std::string_view why);
+
+  /// The bytes to write on the line, taken once.
+  std::string takeOutput();
+  /// When tick() is next due; none when nothing is waiting (a failed or closed line).
+  std::optional<Millis> nextWake() const;
+  unsigned takeChanges();
+  std::vector<LogLine> takeLog();
+
+  // Commands. Each returns whether it was taken; a refusal is logged with its reason.
+  bool gotoAbsolute(std::uint32_t target);
+  bool moveRelative(codec::Direction direction, std::uint32_t steps);
+  bool abort();
+  bool sync(std::uint32_t stepNumber);
+  bool editSettings(const SettingsEdit& edit);
+  bool save();
+
+  /// A complete reply of the controller's has been read since start().
+  bool hasAnswered() const { return answered_; }
+  bool isFailed() const { return link_ == Link::Failed; }
+  bool isAnswering() const { return answering_; }
+
+  std::optional<std::uint32_t> stepCount() const { return stepCount_; }
+  std::optional<double> temperatureC() const { return temperatureC_; }
+  std::optional<std::uint32_t> maxTravelSteps() const {
+    return maxTravelKnown_ ? std::optional(settings_.maxTravelSteps) : std::nullopt;
+  }
+  const ControllerSettings& settings() const { return settings_; }
+  /// The settings as the window's WRITE would take them from a panel showing them.
+  codec::BurstSettings settingsToWrite() const;
+  double maxTripMm() const;
+  const std::string& hardwareVersion() const { return hardwareVersion_; }
+  const std::string& firmwareVersion() const { return firmwareVersion_; }
+  const std::string& identity() const { return identity_; }
+
+  Light motionLight() const;
+  Light temperatureLight() const;
+  Light maxTravelLight() const;
+  Light settingsLight() const;
+  Light linkLight() const;
+
+ private:
+  enum class Link { Closed, Open, Failed };
+  enum class Motion { Resting, Moving, Stopping };
+
+  struct Outgoing {
+    std::string frame;
+    std::string_view reply;  ///< the code awaited; empty for a command
+    Millis pauseAfter{0};
+    bool readout = false;      ///< part of the settings read-out
+    bool endsReadout = false;  ///< the read-out's last request
+
+    static Outgoing command(std::string frame, Millis pauseAfter = Millis{0}) {
+      return {std::move(frame), {}, pauseAfter, false, false};
+    }
+    static Outgoing request(std::string_view frame, std::string_view reply, bool readout = false,
+                            bool endsReadout = false) {
+      return {std::string(frame), reply, Millis{0}, readout, endsReadout};
+    }
+  };
+  struct InFlight {
+    std::string_view reply;
+    Millis deadline;
+    bool readout;
+    bool endsReadout;
+  };
+
+  void advance();
+  void pump();
+  void send(const Outgoing& outgoing);
+  void queueReadout();
+  void queuePolls();
+  void expireRequest();
+  void watchMotion();
+  void handleReply(std::string_view rxBuffer);
+  void take(const ControllerReply& reply);
+  void takeStepCount(std::uint32_t steps);
+  void endReadout();
+  void endMove(Light light);
+  void startMove(std::uint32_t target, std::string frame);
+  bool refuse(std::string text);
+  bool canCommand(std::string_view what);
+  void tellFault(const ReplyFault& fault);
+  void log(LogLevel level, std::string text);
+  bool linkAlert() const;
+
+  const Clock& clock_;
+  Link link_ = Link::Closed;
+  std::string rxBuffer_;
+  bool inFrame_ = false;
+  std::string output_;
+  std::deque<Outgoing> commands_;
+  std::deque<Outgoing> requests_;
+  std::optional<InFlight> inFlight_;
+  Millis quietUntil_{0};
+  Millis nextPollAt_{0};
+  int missedReplies_ = 0;
+  bool answered_ = false;
+  bool answering_ = true;
+
+  std::optional<std::uint32_t> stepCount_;
+  bool positionFault_ = false;
+  std::optional<double> temperatureC_;
+  bool noProbe_ = false;
+  bool temperatureFault_ = false;
+  ControllerSettings settings_;
+  bool maxTravelKnown_ = false;
+  bool maxTravelFault_ = false;
+  bool readoutRunning_ = false;
+  bool settingsFault_ = false;
+  std::vector<std::string> framesToConfirm_;  ///< a write's frames, until its read-out shows them
+  std::string hardwareVersion_;
+  std::string firmwareVersion_;
+  std::string identity_;
+
+  Motion motion_ = Motion::Resting;
+  Light motionLight_ = Light::Busy;
+  std::uint32_t target_ = 0;
+  std::optional<std::uint32_t> lastReading_;
+  Millis lastChangeAt_{0};
+  Millis lastReadingAt_{0};
+
+  unsigned changes_ = 0;
+  std::vector<LogLine> log_;
+  std::set<std::string> toldFaults_;
+};
+
+}  // namespace merovan::indi

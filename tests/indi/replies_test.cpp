@@ -1,0 +1,186 @@
+// Each reply as the driver reads it, texts between INDI and the line, and the settings burst's frames and
+// refusals as the codec builds them for the window and the driver alike.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+
+#include "codec/settings_burst.h"
+#include "controller_replies.h"
+#include "line_text.h"
+
+namespace merovan::indi {
+namespace {
+
+// A reply written out, so that a table row says in one text what was read.
+std::string shown(const ControllerReply& reply) {
+  std::ostringstream out;
+  std::visit(
+      [&out](const auto& r) {
+        using T = std::decay_t<decltype(r)>;
+        if constexpr (std::is_same_v<T, StepCountReply>) out << "steps " << r.steps;
+        if constexpr (std::is_same_v<T, TemperatureReply>) {
+          if (r.celsius) out << "temperature " << *r.celsius;
+          if (!r.celsius) out << "no probe";
+        }
+        if constexpr (std::is_same_v<T, MaxTravelReply>) out << "max travel " << r.steps;
+        if constexpr (std::is_same_v<T, GearRatioReply>) out << "gear ratio " << r.hundredThousandths;
+        if constexpr (std::is_same_v<T, TempCompReply>)
+          out << "coefficient " << r.coefficientThousandths << (r.compensationOn ? " on" : " off")
+              << " model " << r.modelIndex;
+        if constexpr (std::is_same_v<T, SlewRateReply>) out << "slew rate " << r.value;
+        if constexpr (std::is_same_v<T, AccelRampReply>) out << "ramp " << r.value;
+        if constexpr (std::is_same_v<T, TempSamplesReply>) out << "samples " << r.setting;
+        if constexpr (std::is_same_v<T, DescriptionReply>) out << "description [" << r.bytes << "]";
+        if constexpr (std::is_same_v<T, VersionReply>)
+          out << (r.hardware ? "hardware " : "firmware ") << r.text;
+        if constexpr (std::is_same_v<T, IdentityReply>) out << "identity [" << r.bytes << "]";
+        if constexpr (std::is_same_v<T, IgnoredReply>) out << "ignored";
+        if constexpr (std::is_same_v<T, ReplyFault>) out << "fault " << r.kind << ": " << r.detail;
+      },
+      reply);
+  return out.str();
+}
+
+TEST(ControllerRepliesTest, EachReplyIsReadFromItsFieldsOrNamedAsAFault) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"F80014323#", "steps 14323"},
+      {"F80000000#", "steps 0"},
+      {"F8001432#", "fault F8 cut short: F8001432#"},
+      {"F8001432X#", "fault F8 step count is not a number: F8001432X#"},
+      {"F8 014323#", "fault F8 step count is not a number: F8 014323#"},
+      {"F5+1204#", "temperature 12.04"},
+      {"F5-0512#", "temperature -5.12"},
+      {"F500512#", "temperature 5.12"},
+      {"F5-----#", "no probe"},
+      {"F5----5#", "no probe"},
+      {"F5+120-#", "fault F5 temperature is not a number: F5+120-#"},
+      {"F5x1204#", "fault F5 temperature is not a number: F5x1204#"},
+      {"F40014323#", "max travel 14323"},
+      {"F4001432.#", "fault F4 maximum travel is not a number: F4001432.#"},
+      {"FE20940#", "gear ratio 20940"},
+      {"FE00000#", "gear ratio 0"},
+      {"F710001#", "coefficient 100 off model 1"},
+      {"F799924#", "coefficient 999 on model 4"},
+      {"F710005#", "fault F7 model index out of range: F710005#"},
+      {"F71000X#", "fault F7 compensation is not a number: F71000X#"},
+      {"FG00350#", "slew rate 350"},
+      {"FG01000#", "slew rate 1000"},
+      {"FG00349#", "fault FG slew rate out of range: FG00349#"},
+      {"FG01001#", "fault FG slew rate out of range: FG01001#"},
+      {"FH01500#", "ramp 1500"},
+      {"FH03001#", "fault FH acceleration ramp out of range: FH03001#"},
+      {"FL3#", "samples 3"},
+      {"FL25000#", "samples 2"},
+      {"FL4#", "fault FL sample setting out of range: FL4#"},
+      {"FMSimulator COM97#", "description [Simulator COM97]"},
+      {"FMNorth scope    #", "description [North scope    ]"},
+      {"FMshort#", "fault FM cut short: FMshort#"},
+      {"FV1200315#", "hardware 120, 03.15"},
+      {"FN2162110#", "firmware 216, 21.10"},
+      {"FIMRVSIM-COM97#", "identity [MRVSIM-COM97]"},
+      {"F601500#", "ignored"},
+      {"FQ12345#", "fault unknown reply: FQ12345#"},
+      {"F\x01\x02#", "fault unknown reply: F\\x01\\x02#"},
+  };
+  for (const auto& [buffer, expected] : cases)
+    EXPECT_EQ(shown(readControllerReply(buffer)), expected) << buffer;
+}
+
+TEST(LineTextTest, OneLatin1BytePerCharacterBothWays) {
+  const std::pair<const char*, const char*> toLine[] = {
+      {"Bench 2", "Bench 2"},           {"Caf\xc3\xa9", "Caf\xe9"},
+      {"\xc2\xa0\xc3\xbf", "\xa0\xff"}, {"\xce\xa9mega \xe2\x82\xac", "?mega ?"},
+      {"\xf0\x9f\x94\xad!", "?!"},      {"cut \xc3", "cut ?"},
+      {"\x80 lone", "? lone"},
+  };
+  for (const auto& [utf8, bytes] : toLine) EXPECT_EQ(lineBytesFromUtf8(utf8), bytes) << utf8;
+  const std::pair<const char*, const char*> fromLine[] = {
+      {"North scope", "North scope"},
+      {"Caf\xe9", "Caf\xc3\xa9"},
+      {"\xff", "\xc3\xbf"},
+      {"a\x01"
+       "b\x7f"
+       "c\x85",
+       "a?b?c?"},
+  };
+  for (const auto& [bytes, utf8] : fromLine) EXPECT_EQ(utf8FromLineBytes(bytes), utf8) << bytes;
+  EXPECT_EQ(withoutTrailingSpaces("North scope    "), "North scope");
+  EXPECT_EQ(withoutTrailingSpaces("               "), "");
+  EXPECT_EQ(withoutTrailingSpaces(" lead"), " lead");
+}
+
+codec::BurstSettings workedSettings() {
+  return {.modelIndex = 1,
+          .coefficient = 0.1,
+          .compensationOn = false,
+          .gearRatio = 0.2094,
+          .maxTripMm = 30,
+          .slewRate = 350,
+          .accelRamp = 1500,
+          .sampleSetting = 2,
+          .description = "Focuser Unit 1"};
+}
+
+TEST(SettingsBurstTest, TheWorkedBurstWithItsPauses) {
+  const auto frames = codec::burstFrames(workedSettings());
+  const std::pair<const char*, int> expected[] = {
+      {":F011000#", 100}, {":FD20940#", 100}, {":FC0014327#", 100},         {":Fg00350#", 100},
+      {":Fh01500#", 100}, {":Fl25000#", 100}, {":FmFocuser Unit 1 #", 2000}};
+  ASSERT_EQ(frames.size(), std::size(expected));
+  for (std::size_t i = 0; i < frames.size(); ++i) {
+    EXPECT_EQ(frames[i].text, expected[i].first);
+    EXPECT_EQ(frames[i].pauseAfter.count(), expected[i].second) << expected[i].first;
+  }
+  EXPECT_EQ(codec::burstFrames({.gearRatio = 0, .maxTripMm = 29.99})[1].text, ":FD20940#");
+  EXPECT_EQ(codec::burstFrames({.gearRatio = 0, .maxTripMm = 29.99})[2].text, ":FC0013849#");
+}
+
+TEST(SettingsBurstTest, TheFirstSettingItsFieldCannotCarryRefusesTheBurst) {
+  using R = codec::BurstRefusal;
+  struct Case {
+    const char* name;
+    void (*spoil)(codec::BurstSettings&);
+    std::optional<R> refusal;
+  };
+  const Case cases[] = {
+      {"Worked", [](codec::BurstSettings&) {}, std::nullopt},
+      {"ModelBelow", [](codec::BurstSettings& s) { s.modelIndex = -1; }, R::ModelIndex},
+      {"ModelAbove", [](codec::BurstSettings& s) { s.modelIndex = 5; }, R::ModelIndex},
+      {"CoefficientRoundsToAThousand", [](codec::BurstSettings& s) { s.coefficient = 0.9996; },
+       R::Coefficient},
+      {"CoefficientRoundsDownInto", [](codec::BurstSettings& s) { s.coefficient = 0.9994; }, std::nullopt},
+      {"CoefficientNegative", [](codec::BurstSettings& s) { s.coefficient = -0.001; }, R::Coefficient},
+      {"CoefficientNotANumber", [](codec::BurstSettings& s) { s.coefficient = std::nan(""); },
+       R::Coefficient},
+      {"GearRatioRoundsToOne", [](codec::BurstSettings& s) { s.gearRatio = 0.999996; }, R::GearRatio},
+      {"GearRatioInfinite", [](codec::BurstSettings& s) { s.gearRatio = INFINITY; }, R::GearRatio},
+      {"MaxTripWithAnExponent", [](codec::BurstSettings& s) { s.maxTripMm = 1e20; }, R::MaxTrip},
+      {"MaxPositionOfEightDigits",
+       [](codec::BurstSettings& s) {
+         s.gearRatio = 0.0001;
+         s.maxTripMm = 10;
+       },
+       R::MaxPosition},
+      {"MaxPositionOfSevenDigits",
+       [](codec::BurstSettings& s) {
+         s.gearRatio = 0.001;
+         s.maxTripMm = 99;
+       },
+       std::nullopt},
+      {"CoefficientBeforeGearRatio",
+       [](codec::BurstSettings& s) {
+         s.coefficient = 2;
+         s.gearRatio = 2;
+       },
+       R::Coefficient},
+  };
+  for (const Case& c : cases) {
+    codec::BurstSettings settings = workedSettings();
+    c.spoil(settings);
+    EXPECT_EQ(codec::burstRefusal(settings), c.refusal) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace merovan::indi

@@ -1,0 +1,525 @@
+// The driver's session on virtual time: connecting and polling, moves followed to their end, abort, sync,
+// the settings write, and the faults of a line, against the simulator's controller or scripted replies.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+
+#include "session_harness.h"
+
+namespace merovan::indi::testing {
+namespace {
+
+const std::vector<std::string> connectFrames{":FVERSIO#", ":FIDCODE#", ":FHSPMIN#", ":FNFIRMW#",
+                                             ":FMDESCR#", ":FLSPCOM#", ":FGSPMAX#", ":F7ASKC0#",
+                                             ":FEASKGR#", ":F8ASKS1#", ":F8ASKS0#", ":F5ASKT0#"};
+const std::vector<std::string> readoutFrames{":FHSPMIN#", ":FNFIRMW#", ":FMDESCR#", ":FLSPCOM#",
+                                             ":FGSPMAX#", ":F7ASKC0#", ":FEASKGR#", ":F8ASKS1#"};
+// The burst that writes back the distinct setup unchanged.
+const std::vector<std::string> unchangedBurst{":F032500#", ":FD50000#", ":FC0020000#",        ":Fg00720#",
+                                              ":Fh02500#", ":Fl15000#", ":FmNorth scope    #"};
+
+// A controller that stands still and answers each request from a table a test may change.
+struct ScriptedController {
+  std::map<std::string, std::string> replies{
+      {":FVERSIO#", ":FV1311207#"}, {":FIDCODE#", ":FIID1234567890#"},    {":FHSPMIN#", ":FH02500#"},
+      {":FNFIRMW#", ":FN3052304#"}, {":FMDESCR#", ":FMNorth scope    #"}, {":FLSPCOM#", ":FL1#"},
+      {":FGSPMAX#", ":FG00720#"},   {":F7ASKC0#", ":F725003#"},           {":FEASKGR#", ":FE50000#"},
+      {":F8ASKS1#", ":F40020000#"}, {":F8ASKS0#", ":F80001234#"},         {":F5ASKT0#", ":F5-0425#"}};
+  bool answering = true;
+
+  void attach(SessionRig& rig) {
+    rig.responder = [this](const std::string& frame) {
+      const auto reply = replies.find(frame);
+      return answering && reply != replies.end() ? reply->second : std::string();
+    };
+  }
+};
+
+std::vector<Millis> timesOf(const SessionRig& rig, std::string_view frame, Millis from, Millis to) {
+  std::vector<Millis> times;
+  for (const SentFrame& f : rig.sent()) {
+    if (f.frame == frame && f.at >= from && f.at < to) times.push_back(f.at);
+  }
+  return times;
+}
+
+std::vector<Millis> gaps(const std::vector<Millis>& times) {
+  std::vector<Millis> between;
+  for (std::size_t i = 1; i < times.size(); ++i) between.push_back(times[i] - times[i - 1]);
+  return between;
+}
+
+SessionRig& connected(SessionRig& rig) {
+  rig.session.start();
+  rig.exchange();
+  return rig;
+}
+
+TEST(SessionConnectTest, AsksWhatTheWindowAsksAndShowsEveryValueThenPollsAtRest) {
+  SessionRig rig;
+  connected(rig).runUntil(4001ms);
+  std::vector<SentFrame> expected;
+  for (const std::string& frame : connectFrames) expected.push_back({0ms, frame});
+  for (const Millis at : {2000ms, 4000ms}) {
+    expected.push_back({at, ":F8ASKS0#"});
+    expected.push_back({at, ":F5ASKT0#"});
+  }
+  EXPECT_EQ(rig.sent(), expected);
+
+  const Session& s = rig.session;
+  EXPECT_TRUE(s.hasAnswered());
+  EXPECT_EQ(s.stepCount(), 1234u);
+  EXPECT_EQ(s.maxTravelSteps(), 20000u);
+  ASSERT_TRUE(s.temperatureC());
+  EXPECT_NEAR(*s.temperatureC(), -4.25, 0.2) << "below zero, with its sign";
+  const ControllerSettings& held = s.settings();
+  EXPECT_EQ(held.modelIndex, 3);
+  EXPECT_EQ(held.coefficientThousandths, 250u);
+  EXPECT_FALSE(held.compensationOn);
+  EXPECT_EQ(held.gearRatioHundredThousandths, 50000u);
+  EXPECT_EQ(held.slewRate, 720);
+  EXPECT_EQ(held.accelRamp, 2500);
+  EXPECT_EQ(held.sampleSetting, 1);
+  EXPECT_EQ(held.description, "North scope    ");
+  EXPECT_DOUBLE_EQ(s.maxTripMm(), 100.0);
+  EXPECT_EQ(s.hardwareVersion(), "131, 12.07");
+  EXPECT_EQ(s.firmwareVersion(), "305, 23.04");
+  EXPECT_EQ(s.identity(), "ID1234567890");
+  for (const Light light :
+       {s.motionLight(), s.temperatureLight(), s.maxTravelLight(), s.settingsLight(), s.linkLight()})
+    EXPECT_EQ(light, Light::Ok);
+  EXPECT_TRUE(rig.log().empty());
+}
+
+struct MoveCase {
+  const char* name;
+  bool absolute;
+  codec::Direction direction;
+  std::uint32_t steps;
+  const char* frame;
+  std::uint32_t end;
+};
+
+void PrintTo(const MoveCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class SessionMoveTest : public ::testing::TestWithParam<MoveCase> {};
+
+TEST_P(SessionMoveTest, IsBusyWithFastPollsUntilTheStepCountStandsAtTheTargetThenOk) {
+  const MoveCase& c = GetParam();
+  SessionRig rig;
+  connected(rig).runUntil(500ms);
+  const bool taken =
+      c.absolute ? rig.session.gotoAbsolute(c.steps) : rig.session.moveRelative(c.direction, c.steps);
+  ASSERT_TRUE(taken);
+  rig.exchange();
+  EXPECT_EQ(rig.framesSince(500ms).front(), c.frame);
+  EXPECT_EQ(rig.session.motionLight(), Light::Busy);
+  ASSERT_TRUE(rig.runUntil([&] { return rig.session.motionLight() != Light::Busy; }, 30s));
+  const Millis arrived = rig.now();
+  EXPECT_EQ(rig.session.motionLight(), Light::Ok);
+  EXPECT_EQ(rig.session.stepCount(), c.end);
+  EXPECT_EQ(rig.controller().settings().positionSteps, c.end);
+  // While moving: the step count every 250 ms and nothing else; at rest again every 2000 ms.
+  const std::vector<Millis> moving = timesOf(rig, ":F8ASKS0#", 500ms, arrived + 1ms);
+  ASSERT_GE(moving.size(), 2u);
+  for (const Millis gap : gaps(moving)) EXPECT_EQ(gap, 250ms);
+  EXPECT_TRUE(timesOf(rig, ":F5ASKT0#", 501ms, arrived + 1ms).empty());
+  rig.runFor(4001ms);
+  EXPECT_EQ(timesOf(rig, ":F8ASKS0#", arrived + 1ms, rig.now()),
+            (std::vector<Millis>{arrived + 2000ms, arrived + 4000ms}));
+  EXPECT_EQ(rig.session.motionLight(), Light::Ok);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moves, SessionMoveTest,
+    ::testing::Values(
+        MoveCase{"AbsoluteOutward", true, codec::Direction::Positive, 5000, ":F90005000#", 5000},
+        MoveCase{"AbsoluteInward", true, codec::Direction::Positive, 100, ":F90000100#", 100},
+        MoveCase{"RelativeOutward", false, codec::Direction::Positive, 300, ":FA2000300#", 1534},
+        MoveCase{"RelativeInward", false, codec::Direction::Negative, 300, ":FA1000300#", 934},
+        MoveCase{"RelativeInwardPastZero", false, codec::Direction::Negative, 2000, ":FA1002000#", 0},
+        MoveCase{"RelativeOutwardPastTheEnd", false, codec::Direction::Positive, 30000, ":FA2030000#",
+                 20000}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SessionAbortTest, StopsAtOnceAndFollowsTheRampDownToAStandShortOfTheTarget) {
+  SessionRig rig;
+  connected(rig).runUntil(500ms);
+  ASSERT_TRUE(rig.session.gotoAbsolute(19000));
+  rig.runUntil(1500ms);
+  const std::uint32_t atAbort = *rig.session.stepCount();
+  ASSERT_TRUE(rig.session.abort());
+  rig.exchange();
+  EXPECT_EQ(rig.sent().back(), (SentFrame{1500ms, ":F3STOP0#"}));
+  EXPECT_EQ(rig.session.motionLight(), Light::Idle);
+  rig.runFor(10s);
+  EXPECT_FALSE(rig.controller().moving());
+  const std::uint32_t stood = *rig.session.stepCount();
+  EXPECT_EQ(stood, rig.controller().settings().positionSteps);
+  EXPECT_GT(stood, atAbort) << "it ramps down";
+  EXPECT_LT(stood, 19000u) << "short of the target";
+  EXPECT_EQ(rig.session.motionLight(), Light::Idle);
+  EXPECT_EQ(rig.logCount("stopped at step " + std::to_string(stood)), 1u);
+  const std::vector<Millis> rest = timesOf(rig, ":F8ASKS0#", rig.now() - 6000ms, rig.now());
+  ASSERT_GE(rest.size(), 2u);
+  for (const Millis gap : gaps(rest)) EXPECT_EQ(gap, 2000ms) << "polls at rest again";
+}
+
+TEST(SessionSyncTest, SendsTheStepNumberAndReadsTheCountBackAtOnce) {
+  SessionRig rig;
+  connected(rig).runUntil(700ms);
+  ASSERT_TRUE(rig.session.sync(5000));
+  rig.exchange();
+  EXPECT_EQ(rig.framesSince(700ms), (std::vector<std::string>{":FB0005000#", ":F8ASKS0#"}));
+  EXPECT_EQ(rig.session.stepCount(), 5000u);
+  EXPECT_EQ(rig.controller().settings().positionSteps, 5000);
+  EXPECT_EQ(rig.session.motionLight(), Light::Ok);
+}
+
+TEST(SessionMoveEndTest, AFocuserThatStandsShortOfTheTargetEndsTheMoveInAlert) {
+  SessionRig rig(std::nullopt);
+  ScriptedController controller;
+  controller.attach(rig);
+  connected(rig).runUntil(100ms);
+  ASSERT_TRUE(rig.session.gotoAbsolute(5000));
+  rig.runUntil(1099ms);
+  EXPECT_EQ(rig.session.motionLight(), Light::Busy);
+  rig.runUntil(1101ms);
+  EXPECT_EQ(rig.session.motionLight(), Light::Alert);
+  EXPECT_EQ(rig.logCount("stopped at step 1234, not at step 5000"), 1u);
+}
+
+TEST(SessionMoveEndTest, AMoveWithoutAReadableStepCountIsGivenUpAfterFiveSeconds) {
+  SessionRig rig(std::nullopt);
+  ScriptedController controller;
+  controller.attach(rig);
+  connected(rig).runUntil(100ms);
+  controller.replies[":F8ASKS0#"] = ":F8000X234#";
+  ASSERT_TRUE(rig.session.gotoAbsolute(5000));
+  rig.runUntil(5099ms);
+  EXPECT_EQ(rig.session.motionLight(), Light::Alert) << "an unreadable count shows at once";
+  EXPECT_EQ(rig.logCount("No step count could be read"), 0u);
+  rig.runUntil(5101ms);
+  EXPECT_EQ(rig.logCount("No step count could be read"), 1u);
+  EXPECT_EQ(rig.logCount("F8 step count is not a number"), 1u) << "told once, though read twenty times";
+  rig.runFor(2000ms);
+  EXPECT_EQ(timesOf(rig, ":F8ASKS0#", 5101ms, rig.now()).size(), 1u) << "polls at rest again";
+}
+
+struct EditCase {
+  const char* name;
+  SettingsEdit edit;
+  std::map<std::size_t, const char*>
+      changed;  // frames, numbered from 0, that differ from the unchanged burst
+};
+
+void PrintTo(const EditCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class SessionWriteTest : public ::testing::TestWithParam<EditCase> {};
+
+TEST_P(SessionWriteTest, SendsTheSevenFramesWithTheirPausesThenReadsEverySettingBack) {
+  SessionRig rig;
+  connected(rig).runUntil(500ms);
+  ASSERT_TRUE(rig.session.editSettings(GetParam().edit));
+  rig.exchange();
+  EXPECT_EQ(rig.session.settingsLight(), Light::Busy);
+  rig.runUntil(3101ms);
+  std::vector<SentFrame> expected;
+  for (std::size_t i = 0; i < unchangedBurst.size(); ++i) {
+    const auto change = GetParam().changed.find(i);
+    expected.push_back({500ms + 100ms * static_cast<int>(i),
+                        change == GetParam().changed.end() ? unchangedBurst[i] : change->second});
+  }
+  for (const std::string& frame : readoutFrames) expected.push_back({3100ms, frame});
+  // The poll that fell due meanwhile follows.
+  expected.push_back({3100ms, ":F8ASKS0#"});
+  expected.push_back({3100ms, ":F5ASKT0#"});
+  const std::vector<SentFrame> sent(rig.sent().begin() + static_cast<long>(connectFrames.size()),
+                                    rig.sent().end());
+  EXPECT_EQ(sent, expected);
+  EXPECT_EQ(rig.session.settingsLight(), Light::Ok);
+  EXPECT_EQ(rig.logCount("holds the settings written"), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, SessionWriteTest,
+    ::testing::Values(
+        // The maximum travel goes back as read, not shrunk to the whole millimetres of its max trip.
+        EditCase{"SlewRateOnly", {.slewRate = 1000}, {{3, ":Fg01000#"}}},
+        EditCase{"Ramp", {.accelRamp = 1500}, {{4, ":Fh01500#"}}},
+        EditCase{"ModelCoefficientAndCompensation",
+                 {.modelIndex = 4, .coefficient = 0.05, .compensationOn = true},
+                 {{0, ":F040502#"}}},
+        EditCase{"CoefficientRoundedToItsField", {.coefficient = 0.0135}, {{0, ":F030140#"}}},
+        EditCase{"MaxTripTyped", {.maxTripMm = 30}, {{2, ":FC0006000#"}}},
+        EditCase{"MaxTripItsWholeMillimetres", {.maxTripMm = 29.99}, {{2, ":FC0005800#"}}},
+        EditCase{"GearRatioKeepsTheMillimetres", {.gearRatio = 0.25}, {{1, ":FD25000#"}, {2, ":FC0040000#"}}},
+        EditCase{
+            "GearRatioZeroGoesAsTheStandardOne", {.gearRatio = 0}, {{1, ":FD20940#"}, {2, ":FC0047755#"}}},
+        EditCase{"Samples", {.sampleSetting = 3}, {{5, ":Fl35000#"}}},
+        EditCase{"DescriptionWithDelimiters", {.description = "a:b#c"}, {{6, ":Fma b c          #"}}},
+        EditCase{"DescriptionCutAtFifteen",
+                 {.description = "ABCDEFGHIJKLMNOPQRST"},
+                 {{6, ":FmABCDEFGHIJKLMNO#"}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct RefusalCase {
+  const char* name;
+  SettingsEdit edit;
+  const char* message;
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class SessionRefusalTest : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(SessionRefusalTest, AnEditOutsideItsRangeOrFieldSendsNothing) {
+  SessionRig rig;
+  connected(rig).runUntil(500ms);
+  EXPECT_FALSE(rig.session.editSettings(GetParam().edit));
+  rig.runUntil(1999ms);
+  EXPECT_TRUE(rig.framesSince(500ms).empty());
+  EXPECT_EQ(rig.logCount(GetParam().message), 1u) << GetParam().message;
+  EXPECT_EQ(rig.session.settingsLight(), Light::Ok) << "the controller's settings are as they were";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, SessionRefusalTest,
+    ::testing::Values(
+        RefusalCase{"SlewRateBelow", {.slewRate = 349}, "slew rate must be from 350 to 1000, not 349"},
+        RefusalCase{"SlewRateAbove", {.slewRate = 1001}, "slew rate must be from 350 to 1000"},
+        RefusalCase{"RampBelow", {.accelRamp = 1499}, "acceleration ramp must be from 1500 to 3000"},
+        RefusalCase{"RampAbove", {.accelRamp = 3001}, "acceleration ramp must be from 1500 to 3000"},
+        RefusalCase{"SamplesAbove", {.sampleSetting = 4}, "sample setting must be from 0 to 3"},
+        RefusalCase{"NoModel", {.modelIndex = -1}, "model index must be from 0 to 4"},
+        RefusalCase{"ModelAbove", {.modelIndex = 5}, "model index must be from 0 to 4"},
+        RefusalCase{"CoefficientAbove", {.coefficient = 1.0}, "coefficient must be from 0 to 0.999"},
+        RefusalCase{"CoefficientNegative", {.coefficient = -0.1}, "coefficient must be from 0 to 0.999"},
+        RefusalCase{"CoefficientNotANumber", {.coefficient = std::nan("")}, "coefficient must be from 0"},
+        RefusalCase{"GearRatioOne", {.gearRatio = 1.0}, "gear ratio must be from 0 to 0.99999"},
+        RefusalCase{"MaxTripBelow", {.maxTripMm = 4.9}, "maximum trip in millimetres must be from 5 to 999"},
+        RefusalCase{"MaxTripAbove", {.maxTripMm = 1000}, "maximum trip in millimetres must be from 5 to 999"},
+        // 100 mm at a hundred-thousandth of a hundredth per step: far beyond seven digits.
+        RefusalCase{"MaxPositionBeyondSevenDigits", {.gearRatio = 0.00001}, "needs more than 9999999 steps"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SessionWriteRulesTest, IsRefusedWhileTheFocuserMovesAndMovesAreRefusedWhileItWrites) {
+  SessionRig rig;
+  connected(rig).runUntil(500ms);
+  ASSERT_TRUE(rig.session.gotoAbsolute(8000));
+  EXPECT_FALSE(rig.session.editSettings({.slewRate = 800}));
+  EXPECT_EQ(rig.logCount("written when the focuser stands"), 1u);
+  ASSERT_TRUE(rig.runUntil([&] { return rig.session.motionLight() == Light::Ok; }));
+  ASSERT_TRUE(rig.session.editSettings({.slewRate = 800}));
+  EXPECT_FALSE(rig.session.gotoAbsolute(100));
+  EXPECT_FALSE(rig.session.sync(100));
+  EXPECT_EQ(rig.logCount("while the settings are being written or read"), 2u);
+}
+
+TEST(SessionWriteRulesTest, TheMaximumTravelGoesBackAsReadUnlessTheMaxTripOrGearRatioChanges) {
+  // 14323 steps at 0.2094 are 29.99 mm: their whole millimetres would write 13849 steps.
+  sim::ControllerSetup setup = distinctSetup();
+  setup.settings.maxTravelSteps = 14323;
+  setup.settings.gearRatioHundredThousandths = 20940;
+  const std::pair<SettingsEdit, const char*> cases[] = {
+      {{.description = "Bench"}, ":FC0014323#"},
+      {{.maxTripMm = 29.99}, ":FC0013849#"},
+      {{.gearRatio = 0.2094}, ":FC0013849#"},
+  };
+  for (const auto& [edit, maxTravelFrame] : cases) {
+    SessionRig rig(setup);
+    connected(rig).runUntil(500ms);
+    ASSERT_TRUE(rig.session.editSettings(edit));
+    rig.runUntil(701ms);
+    EXPECT_EQ(rig.framesSince(500ms).at(codec::maxTravelBurstFrame), maxTravelFrame);
+  }
+}
+
+TEST(SessionWriteRulesTest, ASettingTheControllerDidNotTakeShowsAlertAndIsNamed) {
+  SessionRig rig(std::nullopt);
+  ScriptedController controller;
+  controller.attach(rig);
+  connected(rig).runUntil(100ms);
+  ASSERT_TRUE(rig.session.editSettings({.slewRate = 900, .sampleSetting = 0}));
+  rig.runFor(3s);
+  EXPECT_EQ(rig.session.settingsLight(), Light::Alert);
+  EXPECT_EQ(rig.logCount("did not take the slew rate, temperature samples written"), 1u);
+}
+
+TEST(SessionSaveTest, SendsTheSaveCommandAndHoldsTheLineForASecond) {
+  SessionRig rig;
+  connected(rig).runUntil(1999ms);
+  ASSERT_TRUE(rig.session.save());
+  rig.runUntil(3001ms);
+  EXPECT_EQ(rig.sent().size(), connectFrames.size() + 3);
+  EXPECT_EQ(rig.sent()[connectFrames.size()], (SentFrame{1999ms, ":FFPOWER#"}));
+  // The poll due at 2000 ms waits for the end of the pause.
+  EXPECT_EQ(rig.sent()[connectFrames.size() + 1], (SentFrame{2999ms, ":F8ASKS0#"}));
+  ASSERT_TRUE(rig.controller().takeSaveRequest());
+}
+
+struct FaultCase {
+  const char* name;
+  void (*spoil)(sim::FaultOptions& faults);
+  std::vector<const char*> toldOnce;
+  Light temperature;
+  Light maxTravel;
+  Light settings;
+  Light motion;
+};
+
+void PrintTo(const FaultCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class SessionFaultTest : public ::testing::TestWithParam<FaultCase> {};
+
+TEST_P(SessionFaultTest, EachKindIsToldOnceAndOnlyTheValuesItSpoilsShowAlert) {
+  sim::ControllerSetup setup = distinctSetup();
+  GetParam().spoil(setup.faults);
+  SessionRig rig(setup);
+  connected(rig).runUntil(20s);
+  for (const char* kind : GetParam().toldOnce) EXPECT_EQ(rig.logCount(kind), 1u) << kind;
+  EXPECT_EQ(rig.log().size(), GetParam().toldOnce.size());
+  const Session& s = rig.session;
+  EXPECT_TRUE(s.hasAnswered());
+  EXPECT_EQ(s.linkLight(), Light::Ok);
+  EXPECT_EQ(s.temperatureLight(), GetParam().temperature);
+  EXPECT_EQ(s.maxTravelLight(), GetParam().maxTravel);
+  EXPECT_EQ(s.settingsLight(), GetParam().settings);
+  EXPECT_EQ(s.motionLight(), GetParam().motion);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, SessionFaultTest,
+    ::testing::Values(FaultCase{"LettersInTheStepCount",
+                                [](sim::FaultOptions& f) {
+                                  f.lettersInNumbers = true;
+                                  f.faultyCodes = {"F8"};
+                                },
+                                {"(F8 step count is not a number)"},
+                                Light::Ok,
+                                Light::Ok,
+                                Light::Ok,
+                                Light::Alert},
+                      FaultCase{"TemperatureCutShort",
+                                [](sim::FaultOptions& f) {
+                                  f.cutShort = true;
+                                  f.faultyCodes = {"F5"};
+                                },
+                                {"(F5 cut short)"},
+                                Light::Alert,
+                                Light::Ok,
+                                Light::Ok,
+                                Light::Ok},
+                      FaultCase{"SettingsOutOfRange",
+                                [](sim::FaultOptions& f) { f.outOfRange = true; },
+                                {"FG slew rate out of range", "FH acceleration ramp out of range",
+                                 "FL sample setting out of range", "F7 model index out of range"},
+                                Light::Ok,
+                                Light::Ok,
+                                Light::Alert,
+                                Light::Ok},
+                      FaultCase{"NoMaxTravel",
+                                [](sim::FaultOptions& f) { f.withholdMaxTravel = true; },
+                                {"no answer with F4"},
+                                Light::Ok,
+                                Light::Alert,
+                                Light::Alert,
+                                Light::Ok},
+                      FaultCase{"StrayCharactersBetweenFrames",
+                                [](sim::FaultOptions& f) { f.garbagePerSecond = 40; },
+                                {},
+                                Light::Ok,
+                                Light::Ok,
+                                Light::Ok,
+                                Light::Ok}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SessionSilenceTest, AControllerThatNeverAnswersIsAskedOneRequestAtATimeAndShowsAlert) {
+  sim::ControllerSetup setup = distinctSetup();
+  setup.faults.silent = true;
+  SessionRig rig(setup);
+  connected(rig).runUntil(4499ms);
+  EXPECT_EQ(rig.sent(),
+            (std::vector<SentFrame>{{0ms, ":FVERSIO#"}, {1500ms, ":FIDCODE#"}, {3000ms, ":FHSPMIN#"}}));
+  EXPECT_EQ(rig.session.linkLight(), Light::Ok);
+  rig.runUntil(4501ms);
+  EXPECT_FALSE(rig.session.hasAnswered());
+  EXPECT_EQ(rig.logCount("The controller does not answer"), 1u);
+  for (const Light light :
+       {rig.session.motionLight(), rig.session.temperatureLight(), rig.session.maxTravelLight(),
+        rig.session.settingsLight(), rig.session.linkLight()})
+    EXPECT_EQ(light, Light::Alert);
+  EXPECT_FALSE(rig.session.gotoAbsolute(100));
+  rig.runUntil(60s - 1ms);
+  EXPECT_EQ(rig.sent().size(), 40u) << "one request per time-out, no more";
+  EXPECT_EQ(rig.logCount("The controller does not answer"), 1u);
+}
+
+TEST(SessionSilenceTest, AControllerThatAnswersAgainIsOkAgain) {
+  SessionRig rig(std::nullopt);
+  ScriptedController controller;
+  controller.attach(rig);
+  connected(rig).runUntil(1000ms);
+  controller.answering = false;
+  rig.runUntil(2000ms + 3 * replyTimeout);
+  EXPECT_EQ(rig.session.linkLight(), Light::Alert);
+  controller.answering = true;
+  rig.runFor(3s);
+  EXPECT_EQ(rig.session.linkLight(), Light::Ok);
+  EXPECT_EQ(rig.session.motionLight(), Light::Ok);
+  EXPECT_EQ(rig.session.temperatureLight(), Light::Ok);
+  EXPECT_EQ(rig.logCount("answers again"), 1u);
+}
+
+TEST(SessionLineTest, AFailedLineSendsNothingMoreWakesNoMoreAndRefusesCommands) {
+  sim::ControllerSetup setup = distinctSetup();
+  setup.faults.hangUpAfter = 3000ms;
+  SessionRig rig(setup);
+  connected(rig).runUntil(3001ms);
+  ASSERT_TRUE(rig.session.isFailed());
+  EXPECT_FALSE(rig.session.nextWake());
+  const std::size_t sent = rig.sent().size();
+  EXPECT_FALSE(rig.session.gotoAbsolute(100));
+  EXPECT_FALSE(rig.session.save());
+  EXPECT_FALSE(rig.session.abort());
+  rig.feed(":F80000001#");
+  rig.runFor(10s);
+  EXPECT_EQ(rig.sent().size(), sent);
+  EXPECT_EQ(rig.session.stepCount(), 1234u);
+  EXPECT_EQ(rig.logCount("The line to the controller has failed (hung up)"), 1u);
+  for (const Light light :
+       {rig.session.motionLight(), rig.session.temperatureLight(), rig.session.maxTravelLight(),
+        rig.session.settingsLight(), rig.session.linkLight()})
+    EXPECT_EQ(light, Light::Alert);
+}
+
+TEST(SessionLineTest, RepliesAreAssembledAcrossReadsAndAfterNoise) {
+  SessionRig rig(std::nullopt);
+  connected(rig);
+  const std::pair<std::vector<std::string>, std::uint32_t> cases[] = {
+      {{":F8000", "5000#"}, 5000},
+      {{"xy#z:F80004321#"}, 4321},
+      {{":F800:F80001111#"}, 1111},
+      {{":F8", "0002222", "#", "#"}, 2222},
+  };
+  for (const auto& [pieces, steps] : cases) {
+    for (const std::string& piece : pieces) rig.feed(piece);
+    EXPECT_EQ(rig.session.stepCount(), steps) << pieces.front();
+  }
+  EXPECT_EQ(rig.logCount(""), 0u) << "noise outside frames is no reply";
+  rig.feed(":FQ12345#:FQ12345#:F601500#");
+  EXPECT_EQ(rig.logCount("unknown reply"), 1u);
+  EXPECT_EQ(rig.log().size(), 1u) << "the position in millimetres is no fault";
+}
+
+}  // namespace
+}  // namespace merovan::indi::testing

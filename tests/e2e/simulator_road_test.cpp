@@ -235,23 +235,33 @@ TEST_F(SimulatorRoadTest, GoesToAStepThenJogsUp) {
   EXPECT_TRUE(platform.boxes.shown.empty());
 }
 
-TEST_F(SimulatorRoadTest, ALineThatGoesAwayLeavesTheProgramRunning) {
+TEST_F(SimulatorRoadTest, ALineThatGoesAwayEndsTheConnectionAndConnectWorksAgain) {
   SimProcess sim({"--no-register", "--hang-up-after", "10"});  // well after the read-out ends
-  ASSERT_FALSE(sim.devicePath().empty());
-  connectTo(sim.devicePath());
+  const std::string device = sim.devicePath();
+  ASSERT_FALSE(device.empty());
+  connectTo(device);
   ASSERT_TRUE(eventually([&] { return controls().Command6->text() == "Disconnect"; }))
       << controls().Command6->text().toStdString();
   ASSERT_TRUE(sim.waitForExit().has_value());
 
-  // The unit ends its connection by itself, once, and is ready to connect again.
-  ASSERT_TRUE(eventually([&] { return controls().Command6->text() == "Connect"; }))
-      << controls().Command6->text().toStdString();
+  // The program sees the hang-up by itself: the connection ends, the port closes and the user is told
+  // once, with the unit and its port. Nothing here presses Disconnect: that would press Connect on a
+  // path whose number another terminal on the machine may have taken meanwhile.
+  ASSERT_TRUE(eventually([&] { return controls().Command6->text() == "Connect"; }));
   EXPECT_FALSE(platform.serialPort(0).isOpen());
   EXPECT_TRUE(controls().Command6->isEnabled());
-  QTest::qWait(3000);  // no poll finds the dead line again
-  ASSERT_EQ(platform.boxes.shown.size(), 1u);
-  EXPECT_EQ(platform.boxes.shown[0], "The connection to Focuser unit 1 on " + sim.devicePath() +
-                                         " was lost. Check the cable, then press Connect.");
+  EXPECT_EQ(platform.boxes.shown,
+            std::vector<std::string>{"The connection to Focuser unit 1 on " + device +
+                                     " was lost. Check the cable, then press Connect."});
+
+  // Connect can be pressed again, and connects to a controller that is there.
+  SimProcess next({"--no-register"});
+  ASSERT_FALSE(next.devicePath().empty());
+  connectTo(next.devicePath());
+  EXPECT_TRUE(eventually([&] { return controls().Command6->text() == "Disconnect"; }))
+      << controls().Command6->text().toStdString();
+  EXPECT_TRUE(platform.serialPort(0).isOpen());
+  EXPECT_EQ(platform.boxes.shown.size(), 1u);
 }
 
 TEST_F(SimulatorRoadTest, ASilentControllerTimesOut) {

@@ -530,7 +530,7 @@ int runWire(const Options& options) {
 
 int runJog(const Options& options) {
   Lines lines(options, true, {});
-  if (!lines.ready()) return 2;
+  if (!lines.ready() || options.units < 2) return 2;
   Window window;
   if (!window.connect(lines.devices)) return 3;
   runEventLoopFor(std::chrono::seconds(options.settleSeconds));
@@ -539,16 +539,30 @@ int runJog(const Options& options) {
   const QPointF local = QRectF(up->rect()).center();
   const QPointF global = up->mapToGlobal(local);
   const QPointingDevice* mouse = QPointingDevice::primaryPointingDevice();
+  const WireRelay& otherLine = *lines.relays[1];
   // The presses come from a thread of their own, as the window system's do: one that comes while the
-  // program is in a blocking wait waits in the queue, as a real press would.
+  // program is in a blocking wait waits in the queue, as a real press would. Most come at random; every
+  // fifth is aimed into the 50 ms wait after one of unit 2's polls, to show what such a press costs.
   std::vector<SteadyTime> pressedAt;
+  std::vector<bool> aimed;
   std::atomic<bool> done = false;
   std::thread user([&] {
     std::mt19937 random(7);
     std::uniform_int_distribution<int> pause(400, 1400);
+    std::uniform_int_distribution<int> intoTheWait(5, 45);
     for (int press = 0; press < options.presses; ++press) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(pause(random)));
+      const bool aim = press % 5 == 4;
+      if (aim) {
+        std::vector<WireRelay::Frame> polls = otherLine.requests();
+        std::erase_if(polls, [](const WireRelay::Frame& f) { return !isPoll(f.frame); });
+        SteadyTime next = polls.empty() ? Clock::now() : polls.back().at + 2000ms;
+        while (next < Clock::now() + 200ms) next += 2000ms;
+        std::this_thread::sleep_until(next + std::chrono::milliseconds(intoTheWait(random)));
+      } else {
+        std::this_thread::sleep_for(std::chrono::milliseconds(pause(random)));
+      }
       pressedAt.push_back(Clock::now());
+      aimed.push_back(aim);
       QCoreApplication::postEvent(up, new QMouseEvent(QEvent::MouseButtonPress, local, global, Qt::LeftButton,
                                                       Qt::LeftButton, Qt::NoModifier, mouse));
       std::this_thread::sleep_for(150ms);
@@ -563,21 +577,38 @@ int runJog(const Options& options) {
 
   const std::vector<WireRelay::Frame> requests = lines.relays[0]->requests();
   const std::vector<WrittenFrame>& written = window.platform.writtenFrames();
+  // A press that came while another unit's tick was in its wait.
+  auto inAWait = [&](SteadyTime pressed) {
+    return std::any_of(written.begin(), written.end(), [&](const WrittenFrame& f) {
+      return f.unit != 0 && isPoll(f.frame) && f.at <= pressed && pressed - f.at < 50ms;
+    });
+  };
   std::vector<double> toWire;
   std::vector<double> toWrite;
-  for (const SteadyTime pressed : pressedAt) {
+  std::vector<double> inWaitToWire;
+  int randomInAWait = 0;
+  for (std::size_t press = 0; press < pressedAt.size(); ++press) {
+    const SteadyTime pressed = pressedAt[press];
     auto onWire = std::find_if(requests.begin(), requests.end(), [&](const WireRelay::Frame& f) {
       return f.at >= pressed && f.frame == ":F1MUP00#";
     });
     auto write = std::find_if(written.begin(), written.end(), [&](const WrittenFrame& f) {
       return f.at >= pressed && f.unit == 0 && f.frame == ":F1MUP00#";
     });
-    if (onWire != requests.end()) toWire.push_back(msBetween(pressed, onWire->at));
-    if (write != written.end()) toWrite.push_back(msBetween(pressed, write->at));
+    if (onWire == requests.end() || write == written.end()) continue;
+    if (aimed[press]) {
+      if (inAWait(pressed)) inWaitToWire.push_back(msBetween(pressed, onWire->at));
+      continue;
+    }
+    randomInAWait += inAWait(pressed);
+    toWire.push_back(msBetween(pressed, onWire->at));
+    toWrite.push_back(msBetween(pressed, write->at));
   }
   print("presses", static_cast<double>(pressedAt.size()));
   printDistribution("press_to_wire_ms", toWire);
   printDistribution("press_to_write_ms", toWrite);
+  print("random_presses_in_a_wait", randomInAWait);
+  printDistribution("in_wait_press_to_wire_ms", inWaitToWire);
   return reportBoxes(window);
 }
 

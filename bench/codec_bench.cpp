@@ -27,16 +27,21 @@ BENCHMARK(replyAssembly);
 void commandGrammar(benchmark::State& state) {
   const std::string frame = descriptionFrame("Guide scope");
   for (auto _ : state) benchmark::DoNotOptimize(parseCommandFrame(frame));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * frame.size()));
 }
 BENCHMARK(commandGrammar);
 
+// Counted in the characters of the frames built.
 void writeBurstFrames(benchmark::State& state) {
+  const std::size_t burstSize = tempCompFrame(1, 100, false).size() + gearRatioFrame(20940).size() +
+                                maxTravelFrame(14327).size() + descriptionFrame("Focuser Unit 1").size();
   for (auto _ : state) {
     benchmark::DoNotOptimize(tempCompFrame(1, 100, false));
     benchmark::DoNotOptimize(gearRatioFrame(20940));
     benchmark::DoNotOptimize(maxTravelFrame(14327));
     benchmark::DoNotOptimize(descriptionFrame("Focuser Unit 1"));
   }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * burstSize));
 }
 BENCHMARK(writeBurstFrames);
 

@@ -45,7 +45,10 @@ struct Totals {
 std::optional<FittedCoefficient> fitCoefficient(const Ring<Entry>& entries, UtcTime from, UtcTime to) {
   Totals totals;
   Stretch stretch;
-  std::optional<double> temperature;
+  // The latest temperature of the stretch; a flag and a value rather than an optional, which GCC 12 at -O3
+  // takes for read before it is set (-Wmaybe-uninitialized).
+  bool temperatureKnown = false;
+  double temperature = 0;
   UtcTime settledFrom = UtcTime::min();
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const Entry& entry = entries[i];
@@ -53,13 +56,14 @@ std::optional<FittedCoefficient> fitCoefficient(const Ring<Entry>& entries, UtcT
     if (!isReading(entry.kind)) {
       totals.take(stretch);
       stretch = Stretch{};
-      temperature.reset();
+      temperatureKnown = false;
       if (entry.kind == EntryKind::Move) settledFrom = entry.at + moveSettleTime;
     } else if (entry.kind == EntryKind::Temperature) {
       temperature = entry.value;
-    } else if (entry.kind == EntryKind::Position && temperature && entry.at >= from &&
+      temperatureKnown = true;
+    } else if (entry.kind == EntryKind::Position && temperatureKnown && entry.at >= from &&
                entry.at >= settledFrom) {
-      stretch.add(*temperature, entry.value);
+      stretch.add(temperature, entry.value);
     }
   }
   totals.take(stretch);

@@ -51,17 +51,19 @@ const char* eventName(EntryKind kind) {
   return "";
 }
 
+// Built by appending: GCC 12 at -O3 reports a false overlap (-Wrestrict) for "," + text.
 std::string row(const Entry& entry, const std::string& unit) {
-  std::string line = isoUtcText(entry.at) + "," + unit + ",";
+  std::string line = isoUtcText(entry.at);
+  line.append(",").append(unit).append(",");
   switch (entry.kind) {
     case EntryKind::Position:
-      line += hundredthsText(entry.value) + ",,,";
+      line.append(hundredthsText(entry.value)).append(",,,");
       break;
     case EntryKind::Temperature:
-      line += "," + hundredthsText(entry.value) + ",,";
+      line.append(",").append(hundredthsText(entry.value)).append(",,");
       break;
     case EntryKind::StepCount:
-      line += ",," + wholeText(entry.value) + ",";
+      line.append(",,").append(wholeText(entry.value)).append(",");
       break;
     default:
       line += std::string(",,,") + eventName(entry.kind);

@@ -3,10 +3,32 @@
 
 #include <QPalette>
 #include <QWidget>
+#include <array>
 
 namespace merovan::unit {
 
+namespace {
+
+constexpr std::array<QPalette::ColorRole, 3> textRoles{QPalette::Text, QPalette::WindowText,
+                                                       QPalette::ButtonText};
+
+// Every poll reply paints its box white again; a palette set anew each time costs more than the rest of
+// the reply's handling, so a widget of its own palette already in that colour is left alone.
+bool hasTextColour(const QWidget* widget, const QColor& colour) {
+  if (!widget->testAttribute(Qt::WA_SetPalette)) return false;
+  const QPalette& palette = widget->palette();
+  for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+    for (QPalette::ColorRole role : textRoles) {
+      if (palette.color(group, role) != colour) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 void setTextColour(QWidget* widget, const QColor& colour) {
+  if (hasTextColour(widget, colour)) return;
   QPalette palette = widget->palette();
   for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
     palette.setColor(group, QPalette::Text, colour);

@@ -1,0 +1,148 @@
+#!/usr/bin/env python3
+"""Writes the seed inputs of each fuzz target into fuzz/corpus/<target>/: well-formed replies and entries in
+the layout each target reads (see the target's source). Run it once; the fuzzer and -merge=1 do the rest."""
+import hashlib
+import pathlib
+import struct
+
+corpus = pathlib.Path(__file__).resolve().parent / "corpus"
+
+READOUT = (b":FV1012405#:FIID0123456789#:FH01500#:FN2072311#:FMGuide scope    #:FL2#:FG00350#"
+           b":F710002#:FE20940#:F40014323#")
+POLLS = b":F600123#:F5+0215#:F80007161#"
+
+
+def write(target, name, data):
+    folder = corpus / target
+    folder.mkdir(parents=True, exist_ok=True)
+    (folder / ("seed-" + name)).write_bytes(data)
+
+
+# fuzz_receive_path: a system byte, then steps: (pause << 2 | unit) and a length-prefixed piece of bytes,
+# or (pause << 2 | 3) and an action. Pauses by index: 0 0ms, 6 500ms, 9 2000ms, 12 5000ms, 14 8000ms.
+def receive(unit, data, pause=6):
+    assert len(data) < 256
+    return bytes([pause << 2 | unit, len(data)]) + data
+
+
+def action(number, pause=6, extra=b""):
+    return bytes([pause << 2 | 3, number]) + extra
+
+
+def receive_path_seeds():
+    t = "fuzz_receive_path"
+    write(t, "readout-unit0", b"\0" + receive(0, READOUT))
+    write(t, "readout-all-comma", b"\1" + receive(0, READOUT) + receive(1, READOUT) + receive(2, READOUT))
+    write(t, "readout-then-polls", b"\0" + receive(0, READOUT) + receive(0, POLLS, 9) + receive(0, POLLS, 9))
+    write(t, "replies-one-by-one", b"\0" + b"".join(receive(1, r + b"#", 1) for r in READOUT.split(b"#") if r))
+    write(t, "letters-recovery-ok", b"\0" + receive(0, READOUT.replace(b"F40014323", b"F4001432X"), 12) + b"\0\0"
+          + receive(0, READOUT, 9))
+    write(t, "out-of-range-recovery-twice", b"\0" + receive(0, READOUT.replace(b"FG00350", b"FG00200"), 12)
+          + b"\0\0" + receive(0, READOUT.replace(b"FG00350", b"FG00200"), 12) + b"\0")
+    write(t, "cut-short", b"\0" + receive(2, b":FV101#:FIID01234#:FH01#:FN207#:FMGuide s#:FL#:FG00#:F710#:FE20#:F400143#"))
+    write(t, "temperatures", b"\1" + receive(0, READOUT) + receive(0, b":F5-0350#:F5-----#:F5+9999#:F5-0000#", 9))
+    write(t, "description-with-marks", b"\0" + receive(0, READOUT) + receive(0, b":FMab:cd#ef      #", 9))
+    write(t, "timeout-and-reconnect", b"\0" + bytes([14 << 2 | 0, 0]) + action(0) + receive(0, READOUT))
+    write(t, "disconnect-save-cancel", b"\0" + receive(0, READOUT) + action(0, 9) + b"\1")
+    write(t, "line-gone", b"\0" + receive(0, READOUT) + action(6, 6, b"\0") + receive(0, POLLS, 9))
+    write(t, "noise", b"\0" + receive(0, b"\xff\x00::F#F6##:F6123456789012345678901234567890#" * 3, 9))
+    write(t, "silent-then-late", b"\0" + bytes([9 << 2, 0]) * 4 + receive(0, READOUT))
+
+
+# fuzz_box_handlers: a system byte, the unit (0 to 2), then actions by number (see UnitUser::act) with their
+# choices and texts (a text is a length byte and the bytes); a box that opens takes one answer byte.
+def text(s):
+    data = s.encode("utf-8")
+    return bytes([len(data)]) + data
+
+
+def box_handler_seeds():
+    t = "fuzz_box_handlers"
+    ok, cancel = b"\0", b"\1"
+    # One action each; a box it opens takes its answer from the exhausted input: OK.
+    pointing = [(4, ["500"]), (5, ["-500"]), (5, ["12345678"]), (6, ["+", "250"]), (6, ["x", "100"]),
+                (7, ["1,8"]), (8, ["1234"]), (9, ["-", "2.5"]), (8, ["0.5"]), (4, ["abc"]), (5, ["12.5"])]
+    for number, (op, texts) in enumerate(pointing):
+        button = number % 3 if op in (5, 6) else 0  # any mouse button for those two, the left one for clicks
+        body = bytes([op]) + b"".join(text(s) for s in texts) + bytes([button])
+        write(t, f"pointing-{number}", bytes([number % 2, number % 3]) + body)
+    for number, (op, value) in enumerate([(0, "0,25"), (0, "1.5"), (1, "300"), (1, "4"), (1, "12."), (2, "0.2094"),
+                                          (2, "1"), (3, "North: scope #1 and more"), (3, "Ünïcode ✓")]):
+        write(t, f"box-{number}", bytes([number % 2, 0, op]) + text(value))
+    write(t, "write-ok", b"\0\0" + bytes([10, 0]) + ok + bytes([18, 3]))
+    write(t, "write-cancel", b"\1\0" + bytes([10, 1]) + cancel + bytes([18, 3]))
+    custom = bytes([12, 1, 12, 1])  # two rows down from the read-out's model: "Custom"
+    write(t, "edit-then-write", b"\0\1" + custom + bytes([1]) + text("115") + bytes([2]) + text("0,5")
+          + bytes([13, 0, 200, 1]) + bytes([3]) + text("Main: #1") + bytes([10, 2]) + ok + bytes([18, 3]))
+    write(t, "coefficient-calibration", b"\0\0" + bytes([11, 0, 17]) + text(":F5+1500#:F600500#") + bytes([18, 3, 17])
+          + text(":F5+1000#:F600700#") + bytes([11, 1]))
+    write(t, "gear-calibration", b"\0\0" + custom + bytes([11, 2]) + ok + bytes([17]) + text(":F80012000#")
+          + bytes([11, 3, 17]) + text(":F80000000#") + bytes([11, 3]))
+    write(t, "jog-and-readouts", b"\0\0" + bytes([15, 0, 0, 3, 15, 1, 1, 2, 16, 0, 16, 1, 16, 2, 18, 4]))
+    write(t, "type-then-press", b"\0\0" + bytes([20, 1]) + text("4") + bytes([4]) + ok + text("100") + b"\0")
+    write(t, "port-text", b"\0\0" + bytes([19, 21]) + text("/dev/ttyUSB0") + bytes([21]) + text("COM 7x"))
+    write(t, "custom-model-write", b"\0\0" + custom + bytes([1]) + text("999") + bytes([14, 10, 2]) + ok)
+    write(t, "write-then-disconnect", b"\0\0" + bytes([10, 0]) + ok + bytes([19]) + ok + bytes([18, 3]))
+
+
+# fuzz_number_rules: a text, then (when the input is longer than 16 bytes) the last 16 bytes as two doubles:
+# a max trip and a gear ratio.
+def number_rule_seeds():
+    t = "fuzz_number_rules"
+    texts = ["0", "-0", "0.5", "0,5", "12.", "12,", ".5", "7.00", "+7", "1E5", "2.5", "-2.5", "3.5", "1,234",
+             "123456789012345678", "1e308", "1e309", "4.9e-324", "1e-400", "0.1", "999.99", "-3", "abc", ""]
+    for number, s in enumerate(texts):
+        write(t, f"text-{number}", s.encode())
+    for number, (s, trip, ratio) in enumerate([("555", 5.0, 0.9), ("1.8", 5.0, 0.9), ("500", 300.0, 0.2094),
+                                               ("1234", 999.0, 0.00001), ("0", 0.0, 0.0)]):
+        write(t, f"pointing-{number}", s.encode() + struct.pack("<dd", trip, ratio))
+
+
+# fuzz_sim_controller: the setup (faults, garbage, pace, temperature, drift, seed, settings), then steps:
+# an odd byte and a length-prefixed piece received, or an even byte whose upper bits pick a pause.
+def setup(faults=0, garbage=0, pace=0, hang=None):
+    data = bytes([faults])
+    if faults & 64:
+        data += struct.pack("<I", hang)[:3]
+    data += bytes([garbage, pace, 102, 0, 20, 1, 0])  # 12 degrees, no drift, seed 1
+    data += struct.pack("<I", 14323)[:3] + struct.pack("<I", 7161)[:3] + struct.pack("<I", 20940)[:3]
+    data += bytes([100, 0, 1, 150]) + struct.pack("<I", 500)[:3] + bytes([2])
+    return data
+
+
+def frames(data):
+    assert len(data) < 128
+    return bytes([1, len(data)]) + data
+
+
+def pause(index):
+    return bytes([index << 1])
+
+
+ASKS = b":FVERSIO#:FIDCODE#:F8ASKS1#:FEASKGR#:F7ASKC0#:FGSPMAX#:FLSPCOM#:FMDESCR#:FNFIRMW#:FHSPMIN#"
+WRITES = b":F010002#:FD20940#:FC0014323#:Fg00500#:Fh02000#:Fl25000#:FmNorth scope    #:FFPOWER#"
+MOTION = b":F90010000#:FA2000500#:FA1000500#:FB0000100#:F1MUP00#:F3STOP0#:F2MDOW0#"
+
+
+def sim_seeds():
+    t = "fuzz_sim_controller"
+    polls = b":F6ASKP0#:F5ASKT0#:F8ASKS0#"
+    write(t, "readout", setup() + frames(ASKS[:63]) + frames(ASKS[63:]) + pause(7))
+    write(t, "writes", setup() + frames(WRITES[:60]) + frames(WRITES[60:]) + frames(ASKS[:63]) + pause(9))
+    write(t, "motion", setup() + b"".join(frames(MOTION[i:i + 11]) + pause(12) + frames(polls) for i in range(0, 66, 11)))
+    write(t, "compensation", setup() + frames(b":F010102#") + pause(15) + pause(15) + frames(polls))
+    write(t, "slow-noisy", setup(garbage=255, pace=200) + frames(ASKS[:63]) + pause(13) + frames(polls) + pause(14))
+    write(t, "faults", setup(faults=4 | 8 | 16) + frames(ASKS[:63]) + frames(polls) + pause(9))
+    write(t, "some-codes-no-sensor", setup(faults=128 | 32 | 8) + frames(ASKS[:63]) + frames(polls) + pause(9))
+    write(t, "silent-withheld", setup(faults=1 | 2) + frames(ASKS[:63]) + pause(9))
+    write(t, "hang-up", setup(faults=64 | 2, pace=140, hang=1500) + frames(ASKS[:63]) + pause(12) + frames(polls))
+    write(t, "broken-frames", setup() + frames(b":F9001x000#:FA3000500#::F6ASKP0#:Fm:#:#::::::::::::::#:F6ASK") + frames(b"P0#")
+          + pause(9))
+    write(t, "limits", setup() + frames(b":FC0000100#:F90009999#") + pause(15) + frames(b":FB9999999#:FD00000#:F6ASKP0#")
+          + frames(b":F010102#") + pause(15))
+
+
+receive_path_seeds()
+box_handler_seeds()
+number_rule_seeds()
+sim_seeds()

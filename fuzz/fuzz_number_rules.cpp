@@ -1,5 +1,6 @@
 // Fuzz target: the number rules (reading, writing, localising, rounding) and the pointing arithmetic, on
 // arbitrary texts and values, checked against properties that hold for every input.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -195,8 +196,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkRounding(*value / 2);
   }
   checkPointing(text, input);
-  double raw = 0;
-  std::memcpy(&raw, data, std::min(size, sizeof raw));
-  checkRounding(raw);
+  if (size > 0) {
+    double raw = 0;
+    std::memcpy(&raw, data, std::min(size, sizeof raw));
+    checkRounding(raw);
+  }
   return 0;
 }

@@ -22,10 +22,12 @@ namespace codec = merovan::codec;
 constexpr std::string_view noiseCharacters =
     "!\"$%&'()*+,-./0123456789;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~";
 
-// Time let pass in one step, by the step byte's upper bits.
-constexpr std::chrono::milliseconds pauses[] = {0ms,    1ms,    2ms,     5ms,    10ms,   33ms,
-                                                50ms,   100ms,  250ms,   999ms,  1000ms, 1001ms,
-                                                2000ms, 5000ms, 20000ms, 60000ms};
+// Time let pass in one step, by the step byte's upper bits: from a character's time on a slow line past a
+// compensation interval and a long move. The controller counts its time a millisecond at a time, so longer
+// steps would only make each input slower.
+constexpr std::chrono::milliseconds pauses[] = {0ms,    1ms,    2ms,    5ms,    10ms,   33ms,
+                                                50ms,   100ms,  250ms,  999ms,  1000ms, 1001ms,
+                                                2000ms, 3500ms, 5000ms, 10000ms};
 
 [[noreturn]] void broken(std::string_view what, std::string_view bytes) {
   std::cerr << "simulated controller broke: " << what << ": \"" << bytes << "\"" << std::endl;
@@ -51,7 +53,7 @@ sim::ControllerSetup setupFrom(FuzzInput& input) {
   setup.faults.lettersInNumbers = (faults & 8) != 0;
   setup.faults.outOfRange = (faults & 16) != 0;
   setup.temperature.sensorPresent = (faults & 32) == 0;
-  if (faults & 64) setup.faults.hangUpAfter = std::chrono::milliseconds(wideWithin(input, 86'400'000));
+  if (faults & 64) setup.faults.hangUpAfter = std::chrono::milliseconds(wideWithin(input, 60'000));
   if (faults & 128) setup.faults.faultyCodes = {"F6", "FG", "F7", "FM"};
   const std::uint8_t garbage = input.byte();
   setup.faults.garbagePerSecond = garbage < 128 ? 0 : within(garbage, 1, 1000);

@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
-"""Writes the seed inputs of each fuzz target into fuzz/corpus/<target>/: well-formed replies and entries in
-the layout each target reads (see the target's source). Run it once; the fuzzer and -merge=1 do the rest."""
-import hashlib
+"""Writes the seed inputs of each fuzz target, named seed-*, into fuzz/corpus/<target>/ (or into the folder
+given): well-formed replies and entries in the layout each target reads (see the target's source), each a
+case worth keeping whatever coverage says. scripts/fuzz --merge keeps them and adds what the runs found."""
 import pathlib
 import struct
+import sys
 
-corpus = pathlib.Path(__file__).resolve().parent / "corpus"
+corpus = pathlib.Path(sys.argv[1]) if len(sys.argv) > 1 else pathlib.Path(__file__).resolve().parent / "corpus"
 
 READOUT = (b":FV1012405#:FIID0123456789#:FH01500#:FN2072311#:FMGuide scope    #:FL2#:FG00350#"
            b":F710002#:FE20940#:F40014323#")
@@ -59,16 +60,25 @@ def text(s):
 def box_handler_seeds():
     t = "fuzz_box_handlers"
     ok, cancel = b"\0", b"\1"
-    # One action each; a box it opens takes its answer from the exhausted input: OK.
-    pointing = [(4, ["500"]), (5, ["-500"]), (5, ["12345678"]), (6, ["+", "250"]), (6, ["x", "100"]),
-                (7, ["1,8"]), (8, ["1234"]), (9, ["-", "2.5"]), (8, ["0.5"]), (4, ["abc"]), (5, ["12.5"])]
-    for number, (op, texts) in enumerate(pointing):
-        button = number % 3 if op in (5, 6) else 0  # any mouse button for those two, the left one for clicks
-        body = bytes([op]) + b"".join(text(s) for s in texts) + bytes([button])
-        write(t, f"pointing-{number}", bytes([number % 2, number % 3]) + body)
-    for number, (op, value) in enumerate([(0, "0,25"), (0, "1.5"), (1, "300"), (1, "4"), (1, "12."), (2, "0.2094"),
-                                          (2, "1"), (3, "North: scope #1 and more"), (3, "Ünïcode ✓")]):
-        write(t, f"box-{number}", bytes([number % 2, 0, op]) + text(value))
+    # Chains of entries; each rejected one opens a box, answered OK by the byte that follows it.
+    def entry(op, texts, button=0, rejected=False):
+        return bytes([op]) + b"".join(text(s) for s in texts) + bytes([button]) + (ok if rejected else b"")
+
+    def leave(op, value, rejected=False):
+        return bytes([op]) + text(value) + (ok if rejected else b"")
+
+    # Point system; a travel limit of 29.99 mm / 0.2094 x 100 = 14321.9 steps.
+    write(t, "pointing-steps", b"\0\0" + entry(4, ["500"]) + entry(5, ["-500"], 1) + entry(5, ["12345678"], 2, True)
+          + entry(6, ["+", "250"]) + entry(6, ["x", "100"], 1, True) + entry(4, ["abc"], 0, True)
+          + entry(5, ["12.5"], 0, True) + entry(6, ["-", "14321"]) + entry(6, ["-", "14322"], 0, True))
+    # Comma system; a maximum trip of "29,99".
+    write(t, "pointing-millimetres", b"\1\1" + entry(7, ["1,8"]) + entry(8, ["1234"], 0, True)
+          + entry(9, ["-", "2.5"]) + entry(8, ["0.5"]) + entry(9, ["x", "1,234"], 0, True) + entry(7, ["29,99"])
+          + entry(7, ["30"], 0, True))
+    boxes = (leave(0, "0,25") + leave(0, "1.5", True) + leave(1, "300") + leave(1, "4", True) + leave(1, "12.")
+             + leave(2, "0.2094") + leave(2, "1", True) + leave(3, "North: scope #1 and more") + leave(3, "Ünïcode ✓"))
+    write(t, "boxes-point", b"\0\2" + boxes)
+    write(t, "boxes-comma", b"\1\0" + boxes)
     write(t, "write-ok", b"\0\0" + bytes([10, 0]) + ok + bytes([18, 3]))
     write(t, "write-cancel", b"\1\0" + bytes([10, 1]) + cancel + bytes([18, 3]))
     custom = bytes([12, 1, 12, 1])  # two rows down from the read-out's model: "Custom"

@@ -46,7 +46,11 @@ int main(int argc, char** argv) {
       // A fault aborts inside the target, naming what it found; the file is named first.
       std::cout << "replaying " << input.filename().string() << " (" << bytes.size() << " bytes)"
                 << std::endl;
-      LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+      // As libFuzzer does, an empty input still comes with a valid pointer.
+      static const std::uint8_t nothing = 0;
+      const std::uint8_t* data =
+          bytes.empty() ? &nothing : reinterpret_cast<const std::uint8_t*>(bytes.data());
+      LLVMFuzzerTestOneInput(data, bytes.size());
       ++replayed;
     }
   }

@@ -31,15 +31,23 @@ std::vector<SerialDeviceFacts> serialDevices() {
   return devices;
 }
 
-}  // namespace
-
-std::vector<std::optional<std::string>> LinuxDeviceInventory::deviceNames() {
-  // Start-up must open the window whatever the system says; an inventory that fails lists nothing.
+// Start-up must open the window whatever the system says; an inventory that fails lists nothing.
+std::vector<std::optional<std::string>> queryDeviceNames() {
   try {
     return qt::deviceNames(serialDevices(), registeredPorts());
   } catch (const std::exception&) {
     return {};
   }
+}
+
+}  // namespace
+
+LinuxDeviceInventory::LinuxDeviceInventory()
+    : firstQuery_(std::async(std::launch::async, queryDeviceNames)) {}
+
+std::vector<std::optional<std::string>> LinuxDeviceInventory::deviceNames() {
+  if (firstQuery_.valid()) return firstQuery_.get();
+  return queryDeviceNames();
 }
 
 }  // namespace merovan::platform::qt

@@ -34,6 +34,7 @@ def expected_files(with_indi):
         "usr/share/man/man1/merovan-sim.1.gz",
         UDEV_RULE,
         "usr/share/doc/merovan/copyright",
+        "usr/share/doc/merovan/changelog.gz",
     }
     files |= {f"usr/share/icons/hicolor/{size}x{size}/apps/{APP_ID}.png" for size in ICON_SIZES}
     if with_indi:

@@ -15,6 +15,7 @@
 #include <QTabBar>
 
 #include "app/handler_wiring.h"
+#include "app/panel_accessibility.h"
 #include "app/panel_builder.h"
 #include "app/pictures.h"
 #include "app/shutdown.h"
@@ -130,11 +131,13 @@ void Driver::buildCentralArea() {
   // design has it; it stays out of the tab row, where it would show through between the tabs.
   auto* background = new QLabel(area);
   background->setObjectName(QStringLiteral("BackgroundPicture"));
+  background->setAccessibleName(QStringLiteral("Merovan emblem"));
   background->setPixmap(emblemPicture(backgroundPictureSide, devicePixelRatioF()));
   background->setGeometry(0, tabs->geometry().bottom() + 1, backgroundPictureSide, backgroundPictureSide);
 
   for (core::UnitIndex unit : core::allUnits) {
     program_.unit(unit).controls = buildUnitPanel(area, unit);
+    makePanelAccessible(program_.unit(unit).controls, unit);
     program_.unit(unit).controls.Frame5->setVisible(unit == 0);
   }
 }

@@ -10,7 +10,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPalette>
-#include <QShortcut>
 #include <QStatusBar>
 #include <QTabBar>
 
@@ -74,12 +73,6 @@ Driver::Driver(platform::Platform& platform) : program_(platform) {
   for (unit::Unit& unit : program_.units) attachUnitResources(unit);
   for (unit::Unit& unit : program_.units) wireUnitHandlers(unit);
   connect(program_.shared.tabStrip, &QTabBar::currentChanged, this, [this] { tabStripClick(program_); });
-  // Esc stops every focuser, wherever the focus is in the window.
-  auto* stopKey = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-  stopKey->setObjectName(QStringLiteral("StopKey"));
-  connect(stopKey, &QShortcut::activated, this, [this] {
-    for (unit::Unit& unit : program_.units) motion::onStopKey(unit);
-  });
   runStartup(*this, program_);
 }
 
@@ -99,9 +92,11 @@ void Driver::buildMenu() {
   file->setObjectName(QStringLiteral("File"));
   QAction* exit = file->addAction(QStringLiteral("Exit"));
   exit->setObjectName(QStringLiteral("Exit"));
+  exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
   connect(exit, &QAction::triggered, this, &Driver::onExitChosen);
   QAction* about = menuBar()->addAction(QStringLiteral("About"));
   about->setObjectName(QStringLiteral("About"));
+  about->setShortcut(QKeySequence(Qt::Key_F1));
   connect(about, &QAction::triggered, this, &Driver::onAboutChosen);
   // After "About", which keeps its place beside "File".
   QMenu* view = menuBar()->addMenu(QStringLiteral("View"));
@@ -109,8 +104,20 @@ void Driver::buildMenu() {
   for (core::UnitIndex unit : core::allUnits) {
     QAction* history = view->addAction(HistoryWindow::titleFor(unit));
     history->setObjectName(QStringLiteral("ViewHistory%1").arg(unit + 1));
+    history->setShortcut(QKeySequence(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_1 + unit)));
     connect(history, &QAction::triggered, this, [this, unit] { onHistoryChosen(unit); });
   }
+  // Esc stops every focuser, wherever the focus is in the window. The one action holds the key, so
+  // that the menu shows it and the key never fires twice; it belongs to the window as well, so that
+  // the key does not depend on the menu.
+  view->addSeparator();
+  QAction* stop = view->addAction(QStringLiteral("Stop all focusers"));
+  stop->setObjectName(QStringLiteral("StopAllFocusers"));
+  stop->setShortcut(QKeySequence(Qt::Key_Escape));
+  addAction(stop);
+  connect(stop, &QAction::triggered, this, [this] {
+    for (unit::Unit& unit : program_.units) motion::onStopKey(unit);
+  });
 }
 
 void Driver::buildCentralArea() {

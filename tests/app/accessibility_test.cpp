@@ -1,17 +1,21 @@
-// The window for screen readers and the keyboard: every control's name and role, and the tab order.
+// The window for screen readers and the keyboard: every control's name and role, the tab order, the keys.
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
 #include <QAccessible>
 #include <QAccessibleInterface>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMetaEnum>
-#include <QTabBar>
 #include <QTest>
+#include <algorithm>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -214,6 +218,31 @@ TEST_F(AccessibilityTest, AListShowingARowIsNamedByTheRowAndLabelledStill) {
   EXPECT_EQ(labelOf(models), "Label1");
 }
 
+struct MenuEntry {
+  std::string name;
+  std::string shortcut;
+  friend bool operator==(const MenuEntry&, const MenuEntry&) = default;
+  friend std::ostream& operator<<(std::ostream& out, const MenuEntry& e) {
+    return out << "{" << e.name << ", " << e.shortcut << "}";
+  }
+};
+
+TEST_F(AccessibilityTest, MenuItemsInTheirOrderWithTheirShortcuts) {
+  std::vector<MenuEntry> entries;
+  walk(driver.get(), [&](QAccessibleInterface* iface, const std::vector<std::string>&) {
+    if (iface->role() == Role::MenuItem)
+      entries.push_back({text(iface, QAccessible::Name), text(iface, QAccessible::Accelerator)});
+  });
+  EXPECT_EQ(entries, (std::vector<MenuEntry>{{"File", ""},
+                                             {"Exit", "Ctrl+Q"},
+                                             {"About", "F1"},
+                                             {"View", ""},
+                                             {"History of Focuser unit 1", "Ctrl+1"},
+                                             {"History of Focuser unit 2", "Ctrl+2"},
+                                             {"History of Focuser unit 3", "Ctrl+3"},
+                                             {"Stop all focusers", "Esc"}}));
+}
+
 // The order the Tab key takes through the first panel, every control it can stop at.
 const std::vector<std::string> tabOrder{
     "ComboComExar", "Command6",  "ComboCOM",  "Command67", "Text1",    "Command68", "Text2",    "Command3",
@@ -256,6 +285,57 @@ TEST_F(AccessibilityTest, TheTabKeyReachesEveryControlOfAConnectedPanelAndComesB
   }
   EXPECT_EQ(joined(reached), joined(expected));
   EXPECT_TRUE(platform.messageBoxes().shown().empty());
+}
+
+// Esc stops once per open unit, from the window and from the menu, and only closes a menu left open.
+TEST_F(AccessibilityTest, TheStopKeyAndItsMenuItemStopEachOpenUnitOnce) {
+  connectFully(0);
+  const std::vector<std::string> stopped{":F3STOP0#"};
+  QTest::keyClick(controls(0).Text8, Qt::Key_Escape);
+  EXPECT_EQ(frameTexts(0), stopped);
+  EXPECT_TRUE(port(1).writes().empty());
+  port(0).clearWrites();
+
+  QMenuBar* menus = driver->menuBar();
+  for (const char* name : {"File", "View"}) {
+    SCOPED_TRACE(name);
+    QMenu* menu = driver->findChild<QMenu*>(QString::fromLatin1(name));
+    ASSERT_NE(menu, nullptr);
+    QTest::mouseClick(menus, Qt::LeftButton, {}, menus->actionGeometry(menu->menuAction()).center());
+    ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }));
+    QTest::keyClick(menu, Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([menu] { return !menu->isVisible(); }));
+    EXPECT_TRUE(port(0).writes().empty());
+    QTest::keyClick(menus, Qt::Key_Escape);  // the menu bar lets go of the keyboard
+  }
+
+  QMenu* view = driver->findChild<QMenu*>(QStringLiteral("View"));
+  QAction* stop = driver->findChild<QAction*>(QStringLiteral("StopAllFocusers"));
+  ASSERT_NE(stop, nullptr);
+  QTest::mouseClick(menus, Qt::LeftButton, {}, menus->actionGeometry(view->menuAction()).center());
+  ASSERT_TRUE(QTest::qWaitFor([view] { return view->isVisible(); }));
+  QTest::mouseClick(view, Qt::LeftButton, {}, view->actionGeometry(stop).center());
+  EXPECT_EQ(frameTexts(0), stopped);
+}
+
+TEST_F(AccessibilityTest, TheMenuShortcutsChooseTheirItems) {
+  QTest::keyClick(driver.get(), Qt::Key_2, Qt::ControlModifier);
+  EXPECT_EQ(driver->historyWindow(0), nullptr);
+  ASSERT_NE(driver->historyWindow(1), nullptr);
+  EXPECT_TRUE(driver->historyWindow(1)->isVisible());
+  driver->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(driver.get()));
+
+  QTest::keyClick(driver.get(), Qt::Key_F1);
+  ASSERT_NE(driver->aboutWindow(), nullptr);
+  EXPECT_TRUE(driver->aboutWindow()->isVisible());
+  driver->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(driver.get()));
+
+  QTest::keyClick(driver.get(), Qt::Key_Q, Qt::ControlModifier);
+  EXPECT_FALSE(driver->isVisible());
+  EXPECT_FALSE(driver->historyWindow(1)->isVisible());
+  EXPECT_EQ(platform.programFiles().readFile("Merovan.ini"), std::optional<std::string>("0\r\n0\r\n0\r\n"));
 }
 
 }  // namespace

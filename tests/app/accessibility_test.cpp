@@ -287,6 +287,27 @@ TEST_F(AccessibilityTest, TheTabKeyReachesEveryControlOfAConnectedPanelAndComesB
   EXPECT_TRUE(platform.messageBoxes().shown().empty());
 }
 
+// The sample-count selector takes the focus from the Tab key only: a click on it leaves a box being edited
+// as it was, unchecked, and its arrows work from the keyboard.
+TEST_F(AccessibilityTest, TheSampleCountSelectorTakesTheFocusFromTheTabKeyNotFromAClick) {
+  connectFully(0);
+  const unit::UnitControls& c = controls(0);
+  QTest::mouseClick(c.Text3, Qt::LeftButton);
+  ASSERT_TRUE(c.Text3->hasFocus());
+  c.Text3->setText(QStringLiteral("5"));  // out of range once the box is left
+  const int setting = c.VScroll1->value();
+  QTest::mouseClick(c.VScroll1, Qt::LeftButton, {}, QPoint(c.VScroll1->width() / 2, 2));  // upper arrow
+  EXPECT_EQ(c.VScroll1->value(), setting + 1);
+  EXPECT_TRUE(c.Text3->hasFocus());
+  EXPECT_EQ(c.Text3->text(), "5");
+  EXPECT_TRUE(platform.messageBoxes().shown().empty());
+
+  QTest::keyClick(c.Text3, Qt::Key_Tab);
+  EXPECT_TRUE(c.VScroll1->hasFocus());
+  QTest::keyClick(c.VScroll1, Qt::Key_Down);
+  EXPECT_EQ(c.VScroll1->value(), setting);
+}
+
 // Esc stops once per open unit, from the window and from the menu, and only closes a menu left open.
 TEST_F(AccessibilityTest, TheStopKeyAndItsMenuItemStopEachOpenUnitOnce) {
   connectFully(0);

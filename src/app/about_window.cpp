@@ -55,6 +55,8 @@ AboutWindow::AboutWindow(unit::Shared& shared, QWidget* owner)
   picture->setScaledContents(true);
   picture->setPixmap(productPicture(picture->contentsRect().size(), devicePixelRatioF()));
   picture->setCursor(Qt::PointingHandCursor);
+  picture->setAccessibleName(QStringLiteral("Product picture"));
+  picture->setAccessibleDescription(QStringLiteral("Hides this window when clicked"));
   connect(picture, &ClickableLabel::clicked, this, &QWidget::hide);
 
   addLabel(this, "Label2", {240, 2160, 3135, 255},
@@ -62,6 +64,7 @@ AboutWindow::AboutWindow(unit::Shared& shared, QWidget* owner)
   ClickableLabel* link =
       addLabel(this, "Label1", {240, 2400, 3855, 255}, linkText(QString::fromUtf8(build::updatePageAddress)));
   link->setCursor(Qt::UpArrowCursor);
+  link->setAccessibleDescription(QStringLiteral("Opens the update page when clicked"));
   connect(link, &ClickableLabel::clicked, this, &AboutWindow::openUpdatePage);
   addLabel(this, "Label3", {240, 2760, 2655, 255}, releaseText());
 }

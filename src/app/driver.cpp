@@ -10,11 +10,11 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPalette>
-#include <QShortcut>
 #include <QStatusBar>
 #include <QTabBar>
 
 #include "app/handler_wiring.h"
+#include "app/panel_accessibility.h"
 #include "app/panel_builder.h"
 #include "app/pictures.h"
 #include "app/shutdown.h"
@@ -73,12 +73,6 @@ Driver::Driver(platform::Platform& platform) : program_(platform) {
   for (unit::Unit& unit : program_.units) attachUnitResources(unit);
   for (unit::Unit& unit : program_.units) wireUnitHandlers(unit);
   connect(program_.shared.tabStrip, &QTabBar::currentChanged, this, [this] { tabStripClick(program_); });
-  // Esc stops every focuser, wherever the focus is in the window.
-  auto* stopKey = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-  stopKey->setObjectName(QStringLiteral("StopKey"));
-  connect(stopKey, &QShortcut::activated, this, [this] {
-    for (unit::Unit& unit : program_.units) motion::onStopKey(unit);
-  });
   runStartup(*this, program_);
 }
 
@@ -98,9 +92,11 @@ void Driver::buildMenu() {
   file->setObjectName(QStringLiteral("File"));
   QAction* exit = file->addAction(QStringLiteral("Exit"));
   exit->setObjectName(QStringLiteral("Exit"));
+  exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
   connect(exit, &QAction::triggered, this, &Driver::onExitChosen);
   QAction* about = menuBar()->addAction(QStringLiteral("About"));
   about->setObjectName(QStringLiteral("About"));
+  about->setShortcut(QKeySequence(Qt::Key_F1));
   connect(about, &QAction::triggered, this, &Driver::onAboutChosen);
   // After "About", which keeps its place beside "File".
   QMenu* view = menuBar()->addMenu(QStringLiteral("View"));
@@ -108,8 +104,20 @@ void Driver::buildMenu() {
   for (core::UnitIndex unit : core::allUnits) {
     QAction* history = view->addAction(HistoryWindow::titleFor(unit));
     history->setObjectName(QStringLiteral("ViewHistory%1").arg(unit + 1));
+    history->setShortcut(QKeySequence(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_1 + unit)));
     connect(history, &QAction::triggered, this, [this, unit] { onHistoryChosen(unit); });
   }
+  // Esc stops every focuser, wherever the focus is in the window. The one action holds the key, so
+  // that the menu shows it and the key never fires twice; it belongs to the window as well, so that
+  // the key does not depend on the menu.
+  view->addSeparator();
+  QAction* stop = view->addAction(QStringLiteral("Stop all focusers"));
+  stop->setObjectName(QStringLiteral("StopAllFocusers"));
+  stop->setShortcut(QKeySequence(Qt::Key_Escape));
+  addAction(stop);
+  connect(stop, &QAction::triggered, this, [this] {
+    for (unit::Unit& unit : program_.units) motion::onStopKey(unit);
+  });
 }
 
 void Driver::buildCentralArea() {
@@ -130,11 +138,13 @@ void Driver::buildCentralArea() {
   // design has it; it stays out of the tab row, where it would show through between the tabs.
   auto* background = new QLabel(area);
   background->setObjectName(QStringLiteral("BackgroundPicture"));
+  background->setAccessibleName(QStringLiteral("Merovan emblem"));
   background->setPixmap(emblemPicture(backgroundPictureSide, devicePixelRatioF()));
   background->setGeometry(0, tabs->geometry().bottom() + 1, backgroundPictureSide, backgroundPictureSide);
 
   for (core::UnitIndex unit : core::allUnits) {
     program_.unit(unit).controls = buildUnitPanel(area, unit);
+    makePanelAccessible(program_.unit(unit).controls, unit);
     program_.unit(unit).controls.Frame5->setVisible(unit == 0);
   }
 }

@@ -50,8 +50,9 @@ TEST_F(MainWindowTest, MenuHoldsFileExitAboutAndView) {
   ASSERT_NE(topLevel[2]->menu(), nullptr);
   QStringList histories;
   for (const QAction* action : topLevel[2]->menu()->actions()) histories << action->text();
+  // The stop key's item after a separator.
   EXPECT_EQ(histories, (QStringList{"History of Focuser unit 1", "History of Focuser unit 2",
-                                    "History of Focuser unit 3"}));
+                                    "History of Focuser unit 3", "", "Stop all focusers"}));
 }
 
 TEST_F(MainWindowTest, TabStripNamesTheThreeUnits) {

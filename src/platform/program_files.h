@@ -1,4 +1,4 @@
-// The program's folder and the two files it writes there: the saved port file and the trace.
+// The two files the program writes, the saved port file and the trace: in its folder, or the user's.
 #pragma once
 
 #include <filesystem>

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <memory>
 
+#include "build_settings.h"
 #include "line_text.h"
 
 namespace merovan::indi {
@@ -32,7 +33,8 @@ Millis SteadyClock::now() const {
 }
 
 MerovanFocuser::MerovanFocuser() {
-  setVersion(1, 0);
+  // INDI keeps a driver's version as major and minor only.
+  setVersion(build::versionMajor, build::versionMinor);
   setSupportedConnections(CONNECTION_SERIAL);
   FI::SetCapability(FOCUSER_CAN_ABS_MOVE | FOCUSER_CAN_REL_MOVE | FOCUSER_CAN_ABORT | FOCUSER_CAN_SYNC);
 }

@@ -119,5 +119,9 @@ int main(int argc, char** argv) {
     std::cout << simHelpText();
     return exitOk;
   }
+  if (options.showVersion) {
+    std::cout << simVersionText() << '\n';
+    return exitOk;
+  }
   return runWith(options);
 }

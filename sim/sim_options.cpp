@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 
+#include "build_settings.h"
 #include "core/number_rules.h"
 #include "number_text.h"
 
@@ -78,6 +79,7 @@ const std::map<std::string, OptionSpec>& optionSpecs() {
   using std::chrono::milliseconds;
   static const std::map<std::string, OptionSpec> specs{
       {"--help", {false, flag([](SimOptions& o) { o.showHelp = true; })}},
+      {"--version", {false, flag([](SimOptions& o) { o.showVersion = true; })}},
       {"--state", {true, path(&SimOptions::stateFile)}},
       {"--log", {true, path(&SimOptions::logFile)}},
       {"--device", {true, path(&SimOptions::device)}},
@@ -146,6 +148,10 @@ std::vector<std::string> simOptionNames() {
   return names;
 }
 
+std::string simVersionText() {
+  return std::string("merovan-sim ") + build::versionText;
+}
+
 std::string simHelpText() {
   return R"help(Usage: merovan-sim [options]
 
@@ -186,6 +192,7 @@ Faults:
   --hang-up-after S   close the line after S seconds and end, as if the cable were pulled.
 
   --help              show this text.
+  --version           show the version and end.
 
 The slew rate is taken as the full-speed step period in microseconds (350 is the fastest), the
 acceleration ramp as steps per second squared; UP counts the steps up, DOWN down to 0.

@@ -15,6 +15,7 @@ namespace merovan::sim {
 
 struct SimOptions {
   bool showHelp = false;
+  bool showVersion = false;
   std::optional<std::filesystem::path> stateFile;
   std::optional<std::filesystem::path> logFile;
   std::optional<std::filesystem::path> device;  ///< a real serial line instead of a pseudo-terminal
@@ -30,6 +31,9 @@ struct SimOptions {
 std::variant<SimOptions, std::string> parseSimOptions(const std::vector<std::string>& arguments);
 
 std::string simHelpText();
+
+/// "merovan-sim" and the project's version, as --version prints it.
+std::string simVersionText();
 
 /// Every option name the parser takes, "--help" included.
 std::vector<std::string> simOptionNames();

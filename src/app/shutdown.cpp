@@ -66,7 +66,8 @@ void runExitCommand(unit::Program& program, const std::function<void()>& closeAb
   closeTraceIfTracing(program);
   // After a Cancel the About window is left to the closing sequence, which closes it in any case.
   if (askEachModifiedUnit(program, false)) closeAboutWindowIfShown(program, closeAboutWindow);
-  // A folder that cannot be written (an installed program's) keeps no file; the program ends all the same.
+  // Where neither the program's folder nor the user's state folder can be written no file is kept; the
+  // program ends all the same.
   program.shared.platform.programFiles().writeWholeFile(savedPortFileName, savedPortFileText(program));
 }
 

@@ -1,4 +1,4 @@
-// The program's folder and the two files it writes there: the saved port file and the trace.
+// The two files the program writes, the saved port file and the trace: in its folder, or the user's.
 #pragma once
 
 #include <filesystem>
@@ -7,18 +7,21 @@
 
 namespace merovan::platform {
 
-/// A folder that cannot be written is not an error the user sees: every write reports false and the
-/// program goes on.
+/// Each file goes into the program folder when it can be created there. Where it cannot, an
+/// implementation may put it into a folder of the user's instead (the real one: the user's state
+/// folder); each write and each opening of the trace decides afresh. A file that can be written nowhere
+/// is not an error the user sees: the call reports false and the program goes on.
 class ProgramFiles {
  public:
   virtual ~ProgramFiles() = default;
 
+  /// The folder tried first for every file: the executable's own.
   virtual std::filesystem::path programFolder() const = 0;
 
-  /// Creates or empties `name` in the program folder and writes `bytes` as they are, in one go.
+  /// Creates or empties `name` and writes `bytes` as they are, in one go.
   virtual bool writeWholeFile(const std::string& name, std::string_view bytes) = 0;
 
-  /// Creates or empties the trace file `name` in the program folder and keeps it open for appending.
+  /// Creates or empties the trace file `name` and keeps it open for appending.
   virtual bool openTrace(const std::string& name) = 0;
   /// Appends bytes to the open trace; false when it is not open or the write fails.
   virtual bool appendTrace(std::string_view bytes) = 0;

@@ -260,6 +260,8 @@ TEST_F(DriverRoadTest, ConnectsMovesAbortsSyncsWritesAndSaves) {
   const auto sim =
       startSim({"--temperature", "-3.5", "--drift", "0", "--state", folder_.file("unit.state").string()});
   const IndiServer& s = server();
+  // Clients show the project's version, as far as INDI keeps it: major and minor.
+  EXPECT_EQ(s.get("DRIVER_INFO.DRIVER_VERSION"), MEROVAN_MAJOR_MINOR_VERSION);
   ASSERT_TRUE(s.connectTo(sim->devicePath())) << fileText(folder_.file("indiserver.log"));
 
   // The read-out: maximum travel, settings and a temperature below zero.

@@ -1,13 +1,21 @@
-// QtProgramFiles: whole files and the trace byte for byte, and a folder that cannot be written.
+// QtProgramFiles: whole files and the trace byte for byte, in the program folder or, where that cannot
+// be written, in the user's state folder; nothing written when neither can be.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/qt/qt_program_files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QFile>
 
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <set>
+#include <vector>
 
 #include "temp_runtime_folder.h"
 
@@ -15,11 +23,62 @@ namespace merovan::platform::qt {
 namespace {
 
 using namespace std::string_literals;
+namespace fs = std::filesystem;
 
-std::string contentOf(const std::filesystem::path& file) {
+std::string contentOf(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
+
+unsigned modeOf(const fs::path& path) {
+  struct stat status {};
+  return ::stat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
+}
+
+/// Everything below `folder`, as paths relative to it, to show that nothing else was written.
+std::set<std::string> everythingBelow(const fs::path& folder) {
+  std::set<std::string> found;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    found.insert(fs::relative(entry.path(), folder).string());
+  }
+  return found;
+}
+
+/// Sets or unsets one environment variable while it lives, and puts back what was there.
+class EnvironmentSetting {
+ public:
+  EnvironmentSetting(const char* name, const std::optional<std::string>& value) : name_(name) {
+    if (const char* previous = std::getenv(name)) previous_ = previous;
+    put(value);
+  }
+  ~EnvironmentSetting() { put(previous_); }
+  EnvironmentSetting(const EnvironmentSetting&) = delete;
+  EnvironmentSetting& operator=(const EnvironmentSetting&) = delete;
+
+ private:
+  void put(const std::optional<std::string>& value) {
+    if (value) {
+      ::setenv(name_, value->c_str(), 1);
+    } else {
+      ::unsetenv(name_);
+    }
+  }
+
+  const char* name_;
+  std::optional<std::string> previous_;
+};
+
+/// Works in `folder` while it lives, so that a file put by a relative path lands where the test sees it.
+class WorkingFolder {
+ public:
+  explicit WorkingFolder(const fs::path& folder) : previous_(fs::current_path()) { fs::current_path(folder); }
+  ~WorkingFolder() { fs::current_path(previous_); }
+  WorkingFolder(const WorkingFolder&) = delete;
+  WorkingFolder& operator=(const WorkingFolder&) = delete;
+
+ private:
+  fs::path previous_;
+};
 
 class QtProgramFilesTest : public ::testing::Test {
  protected:
@@ -29,7 +88,7 @@ class QtProgramFilesTest : public ::testing::Test {
 
 TEST_F(QtProgramFilesTest, TheProgramFolderIsTheExecutablesFolder) {
   EXPECT_EQ(QtProgramFiles().programFolder(),
-            std::filesystem::path(QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString()));
+            fs::path(QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString()));
   EXPECT_EQ(files.programFolder(), folder.path());
 }
 
@@ -54,14 +113,243 @@ TEST_F(QtProgramFilesTest, TheTraceStartsEmptyAndEachAppendReachesTheFileAtOnce)
   EXPECT_FALSE(files.appendTrace("after closing\r\n"));
 }
 
-TEST_F(QtProgramFilesTest, AFolderThatCannotBeWrittenReportsFalseOnly) {
-  // Below a plain file nothing can be created, whoever runs the test.
-  std::ofstream(folder.path() / "plain") << "x";
-  QtProgramFiles unwritable(folder.path() / "plain" / "folder");
-  EXPECT_FALSE(unwritable.writeWholeFile("Merovan.ini", "COM1\r\n"));
-  EXPECT_FALSE(unwritable.openTrace("LogFile.ini"));
-  EXPECT_FALSE(unwritable.appendTrace("line\r\n"));
-  unwritable.closeTrace();
+// The ways a program folder cannot be written. Permissions do not stop root (nor a user with
+// CAP_DAC_OVERRIDE), so the read-only folder is a case only where a probe shows that they stop this
+// user; the other two stop everyone.
+enum class Unwritable { ReadOnlyFolder, PlainFile, NoSuchFolder };
+constexpr Unwritable unwritableKinds[] = {Unwritable::ReadOnlyFolder, Unwritable::PlainFile,
+                                          Unwritable::NoSuchFolder};
+
+const char* nameOf(Unwritable kind) {
+  switch (kind) {
+    case Unwritable::ReadOnlyFolder:
+      return "read-only folder";
+    case Unwritable::PlainFile:
+      return "a plain file";
+    case Unwritable::NoSuchFolder:
+      return "no such folder";
+  }
+  return "";
+}
+
+bool permissionsStopWrites(const fs::path& readOnlyFolder) {
+  const fs::path probe = readOnlyFolder / "probe";
+  const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+  if (fd < 0) return true;
+  ::close(fd);
+  fs::remove(probe);
+  return false;
+}
+
+/// A program folder of one unwritable kind below `base`; std::nullopt where this user can write it all
+/// the same. `sameAsBefore` tells whether it is still as it was made.
+struct UnwritableFolder {
+  static std::optional<UnwritableFolder> make(const fs::path& base, Unwritable kind) {
+    UnwritableFolder made{base / "program", kind};
+    switch (kind) {
+      case Unwritable::ReadOnlyFolder:
+        fs::create_directory(made.path);
+        fs::permissions(made.path, fs::perms(0555));
+        if (!permissionsStopWrites(made.path)) return std::nullopt;
+        break;
+      case Unwritable::PlainFile:
+        std::ofstream(made.path) << "not a folder";
+        break;
+      case Unwritable::NoSuchFolder:
+        break;
+    }
+    return made;
+  }
+
+  bool sameAsBefore() const {
+    switch (kind) {
+      case Unwritable::ReadOnlyFolder:
+        return fs::is_directory(path) && fs::is_empty(path);
+      case Unwritable::PlainFile:
+        return fs::is_regular_file(path) && contentOf(path) == "not a folder";
+      case Unwritable::NoSuchFolder:
+        return !fs::exists(path);
+    }
+    return false;
+  }
+
+  fs::path path;
+  Unwritable kind;
+};
+
+class QtProgramFilesStateFolderTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    // A read-only folder is given back its write permission so that it can be removed.
+    for (const auto& entry : fs::recursive_directory_iterator(root.path())) {
+      if (entry.is_directory()) fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add);
+    }
+  }
+
+  testing::TempRuntimeFolder root;
+};
+
+TEST_F(QtProgramFilesStateFolderTest, AWritableProgramFolderTakesBothFilesAndNoStateFolderIsMade) {
+  const fs::path program = root.path() / "program";
+  fs::create_directory(program);
+  const fs::path home = root.path() / "home";
+  fs::create_directory(home);
+  const EnvironmentSetting homeSetting("HOME", home.string());
+  for (const std::optional<std::string>& stateHome :
+       {std::optional<std::string>((root.path() / "state").string()), std::optional<std::string>()}) {
+    SCOPED_TRACE(stateHome.value_or("XDG_STATE_HOME unset"));
+    const EnvironmentSetting stateSetting("XDG_STATE_HOME", stateHome);
+    QtProgramFiles files(program);
+    ASSERT_TRUE(files.writeWholeFile("Merovan.ini", "0\r\n0\r\n0\r\n"));
+    ASSERT_TRUE(files.openTrace("LogFile.ini"));
+    ASSERT_TRUE(files.appendTrace("\"Format ','\"\r\n"));
+    files.closeTrace();
+    EXPECT_EQ(contentOf(program / "Merovan.ini"), "0\r\n0\r\n0\r\n");
+    EXPECT_EQ(contentOf(program / "LogFile.ini"), "\"Format ','\"\r\n");
+    EXPECT_EQ(everythingBelow(root.path()),
+              (std::set<std::string>{"program", "program/Merovan.ini", "program/LogFile.ini", "home"}));
+  }
+}
+
+// Where the files go when the program folder cannot be written: XDG_STATE_HOME when it is an absolute
+// path, else ~/.local/state, never a relative path from the working folder; the folders made on the way
+// are the user's alone.
+TEST_F(QtProgramFilesStateFolderTest, AnUnwritableProgramFolderSendsBothFilesToTheStateFolder) {
+  struct StateCase {
+    const char* name;
+    std::optional<std::string> stateHome;
+    bool stateHomeBelowCase;             // an absolute XDG_STATE_HOME below the case's folder
+    std::optional<fs::path> madeBefore;  // part of the way a user's home has already
+    fs::path expected;                   // these and the rest relative to the case's folder
+    std::vector<fs::path> foldersMade;   // each with mode 0700
+  };
+  const StateCase stateCases[] = {
+      {"XDG_STATE_HOME set",
+       "xdg/state",
+       true,
+       std::nullopt,
+       "xdg/state/merovan",
+       {"xdg", "xdg/state", "xdg/state/merovan"}},
+      {"XDG_STATE_HOME unset",
+       std::nullopt,
+       false,
+       std::nullopt,
+       "home/.local/state/merovan",
+       {"home/.local", "home/.local/state", "home/.local/state/merovan"}},
+      {"XDG_STATE_HOME empty",
+       "",
+       false,
+       "home/.local/state",
+       "home/.local/state/merovan",
+       {"home/.local/state/merovan"}},
+      {"XDG_STATE_HOME relative",
+       "relative-state",
+       false,
+       "home/.local/state",
+       "home/.local/state/merovan",
+       {"home/.local/state/merovan"}},
+  };
+  int caseNumber = 0;
+  for (const Unwritable kind : unwritableKinds) {
+    for (const StateCase& stateCase : stateCases) {
+      SCOPED_TRACE(std::string(nameOf(kind)) + ", " + stateCase.name);
+      const fs::path base = root.path() / std::to_string(++caseNumber);
+      fs::create_directory(base);
+      const std::optional<UnwritableFolder> program = UnwritableFolder::make(base, kind);
+      if (!program) continue;
+      fs::create_directory(base / "home");
+      std::set<std::string> expectedEntries{"home"};
+      if (stateCase.madeBefore) {
+        fs::create_directories(base / *stateCase.madeBefore);
+        expectedEntries.insert({"home/.local", "home/.local/state"});
+      }
+      const EnvironmentSetting homeSetting("HOME", (base / "home").string());
+      const EnvironmentSetting stateSetting("XDG_STATE_HOME",
+                                            stateCase.stateHomeBelowCase
+                                                ? std::optional((base / *stateCase.stateHome).string())
+                                                : stateCase.stateHome);
+      const WorkingFolder working(base);
+      QtProgramFiles files(program->path);
+
+      ASSERT_TRUE(files.writeWholeFile("Merovan.ini", "12\r\n3\r\n30\r\nleft over\r\n"));
+      ASSERT_TRUE(files.writeWholeFile("Merovan.ini", "0\r\n0\r\n0\r\n"));
+      ASSERT_TRUE(files.openTrace("LogFile.ini"));
+      ASSERT_TRUE(files.appendTrace("\"Format ','\"\r\n"));
+      files.closeTrace();
+
+      const fs::path state = base / stateCase.expected;
+      EXPECT_EQ(contentOf(state / "Merovan.ini"), "0\r\n0\r\n0\r\n");
+      EXPECT_EQ(contentOf(state / "LogFile.ini"), "\"Format ','\"\r\n");
+      for (const fs::path& made : stateCase.foldersMade) {
+        EXPECT_EQ(modeOf(base / made), 0700u) << made;
+        expectedEntries.insert(made.string());
+      }
+      expectedEntries.insert(
+          {(stateCase.expected / "Merovan.ini").string(), (stateCase.expected / "LogFile.ini").string()});
+      if (kind != Unwritable::NoSuchFolder) expectedEntries.insert("program");
+      EXPECT_EQ(everythingBelow(base), expectedEntries);
+      EXPECT_TRUE(program->sameAsBefore());
+    }
+  }
+}
+
+TEST_F(QtProgramFilesStateFolderTest, EachWriteTriesTheProgramFolderAgain) {
+  const fs::path program = root.path() / "program";
+  const EnvironmentSetting stateSetting("XDG_STATE_HOME", (root.path() / "state").string());
+  QtProgramFiles files(program);
+  ASSERT_TRUE(files.writeWholeFile("Merovan.ini", "0\r\n0\r\n0\r\n"));
+  fs::create_directory(program);
+  ASSERT_TRUE(files.writeWholeFile("Merovan.ini", "1\r\n0\r\n0\r\n"));
+  ASSERT_TRUE(files.openTrace("LogFile.ini"));
+  files.closeTrace();
+  EXPECT_EQ(contentOf(program / "Merovan.ini"), "1\r\n0\r\n0\r\n");
+  EXPECT_EQ(contentOf(root.path() / "state/merovan/Merovan.ini"), "0\r\n0\r\n0\r\n");
+  EXPECT_TRUE(fs::exists(program / "LogFile.ini"));
+  EXPECT_FALSE(fs::exists(root.path() / "state/merovan/LogFile.ini"));
+}
+
+TEST_F(QtProgramFilesStateFolderTest, WhereNeitherFolderCanBeWrittenNothingIsWrittenAndCallsReportFalse) {
+  struct NoStateCase {
+    const char* name;
+    std::optional<std::string> stateHome;  // below the case's folder when set
+    std::optional<std::string> home;       // below the case's folder when set and not "relative"
+  };
+  const NoStateCase noStateCases[] = {
+      {"XDG_STATE_HOME below a plain file", "plain/state", "home"},
+      {"the merovan state folder is a plain file", "state", "home"},
+      {"neither XDG_STATE_HOME nor HOME", std::nullopt, std::nullopt},
+      {"XDG_STATE_HOME and HOME relative", "relative", "relative"},
+  };
+  int caseNumber = 0;
+  for (const Unwritable kind : unwritableKinds) {
+    for (const NoStateCase& noState : noStateCases) {
+      SCOPED_TRACE(std::string(nameOf(kind)) + ", " + noState.name);
+      const fs::path base = root.path() / std::to_string(++caseNumber);
+      fs::create_directory(base);
+      const std::optional<UnwritableFolder> program = UnwritableFolder::make(base, kind);
+      if (!program) continue;
+      std::ofstream(base / "plain") << "x";
+      fs::create_directories(base / "home");
+      fs::create_directories(base / "state");
+      std::ofstream(base / "state/merovan") << "x";
+      const auto below = [&base](const std::optional<std::string>& part) -> std::optional<std::string> {
+        if (!part || *part == "relative") return part;
+        return (base / *part).string();
+      };
+      const EnvironmentSetting stateSetting("XDG_STATE_HOME", below(noState.stateHome));
+      const EnvironmentSetting homeSetting("HOME", below(noState.home));
+      const std::set<std::string> before = everythingBelow(base);
+      const WorkingFolder working(base);
+      QtProgramFiles files(program->path);
+
+      EXPECT_FALSE(files.writeWholeFile("Merovan.ini", "0\r\n0\r\n0\r\n"));
+      EXPECT_FALSE(files.openTrace("LogFile.ini"));
+      EXPECT_FALSE(files.appendTrace("line\r\n"));
+      files.closeTrace();
+      EXPECT_EQ(everythingBelow(base), before);
+      EXPECT_TRUE(program->sameAsBefore());
+    }
+  }
 }
 
 }  // namespace

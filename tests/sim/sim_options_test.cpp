@@ -18,7 +18,8 @@ struct OptionCase {
 TEST(SimOptions, EachOptionSetsItsField) {
   const OptionCase cases[] = {
       {{}, [](const SimOptions& o) { return !o.stateFile && !o.logFile && !o.device && o.registerPort; }},
-      {{"--help"}, [](const SimOptions& o) { return o.showHelp; }},
+      {{"--help"}, [](const SimOptions& o) { return o.showHelp && !o.showVersion; }},
+      {{"--version"}, [](const SimOptions& o) { return o.showVersion && !o.showHelp; }},
       {{"--state", "a.state"}, [](const SimOptions& o) { return o.stateFile == "a.state"; }},
       {{"--log=a.log"}, [](const SimOptions& o) { return o.logFile == "a.log"; }},
       {{"--device", "/dev/ttyUSB1"}, [](const SimOptions& o) { return o.device == "/dev/ttyUSB1"; }},

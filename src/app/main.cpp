@@ -3,12 +3,15 @@
 #include <QStyleFactory>
 
 #include "app/command_line.h"
+#include "build_settings.h"
 #include "app/driver.h"
 #include "platform/qt/qt_platform.h"
 
 int main(int argc, char* argv[]) {
   if (const std::optional<int> exitCode = merovan::app::answerCommandLine(argc, argv)) return *exitCode;
   QApplication application(argc, argv);
+  // Docks and Wayland compositors match the window to its desktop entry and icon by this name.
+  QGuiApplication::setDesktopFileName(QString::fromLatin1(merovan::build::desktopEntryName));
   // Fusion draws buttons and boxes in the panel colours on every desktop.
   QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
   const std::unique_ptr<merovan::platform::Platform> platform = merovan::platform::qt::makeQtPlatform();

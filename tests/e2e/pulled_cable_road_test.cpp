@@ -98,8 +98,6 @@ class PulledCableRoadTest : public ::testing::Test, public ::testing::WithParamI
     EXPECT_FALSE(controls(index).Command64->isEnabled());
     EXPECT_FALSE(port(index).isOpen());
     EXPECT_TRUE(driver.program().shared.tabStrip->isEnabled());
-    EXPECT_EQ(driver.program().shared.tabStrip->tabText(index).toStdString(),
-              "Focuser unit " + std::to_string(index + 1));
     EXPECT_EQ(driver.program().shared.statusText->text().toStdString(), "Ready");
     EXPECT_FALSE(unit(index).pollTimer->isActive());
     EXPECT_FALSE(unit(index).readoutTimer->isActive());
@@ -161,6 +159,7 @@ TEST_P(PulledCableRoadTest, EndsTheConnectionWithItsMessageWritesNoMoreAndConnec
   boxes.push_back(lost);
   EXPECT_EQ(platform.boxes.shown, boxes);
   expectIdleAndReady(0);
+  EXPECT_EQ(driver.program().shared.tabStrip->tabText(0).toStdString(), "Focuser unit 1");
   // A write the dead line refused is the last one tried: nothing is retried or sent after it.
   const auto refused = std::find_if(port(0).writes.begin(), port(0).writes.end(),
                                     [](const auto& write) { return !write.taken; });
@@ -191,6 +190,37 @@ TEST_P(PulledCableRoadTest, EndsTheConnectionWithItsMessageWritesNoMoreAndConnec
   EXPECT_EQ(controls(0).Command6->text().toStdString(), "Connect");
   EXPECT_FALSE(port(0).isOpen());
   EXPECT_EQ(platform.boxes.shown, boxes);
+}
+
+// The cable goes as the first identity request arrives, while the connect waits to send the second. When
+// that second write fails, the connect fails as a port that cannot be used does: the message at once, and
+// again when the connect's time-out gives the button back; the loss found in the write is not told on top.
+// A slower controller end may let the second request through, and the loss is then seen on the line.
+TEST_F(PulledCableRoadTest, APullBetweenTheIdentityRequestsIsToldOnceAsTheConnectsFailureOrAsTheLoss) {
+  SimProcess pulled({"--no-register", "--hang-up-on", ":FVERSIO#"});
+  device_ = pulled.devicePath();
+  ASSERT_FALSE(device_.empty());
+  pressConnect();
+  ASSERT_TRUE(eventually([&] { return controls(0).Command6->isEnabled(); }))
+      << ::testing::PrintToString(platform.boxes.shown);
+  EXPECT_EQ(pulled.waitForExit(), 0);
+  const std::string selectAnotherPort = "Please select another Virtual COM Port";
+  const std::string lost =
+      "The connection to Focuser unit 1 on " + device_ + " was lost. Check the cable, then press Connect.";
+  const bool secondRefused = port(0).writes.size() == 2 && !port(0).writes[1].taken;
+  const std::vector<std::string> told = secondRefused
+                                            ? std::vector<std::string>{selectAnotherPort, selectAnotherPort}
+                                            : std::vector<std::string>{lost};
+  EXPECT_EQ(platform.boxes.shown, told);
+  ASSERT_GE(port(0).writes.size(), 2u);
+  EXPECT_EQ(port(0).writes[0].bytes, ":FVERSIO#");
+  EXPECT_EQ(port(0).writes[1].bytes, ":FIDCODE#");
+  expectIdleAndReady(0);
+
+  SimProcess fresh({"--no-register"});
+  ASSERT_FALSE(fresh.devicePath().empty());
+  connectFully(0, fresh.devicePath());
+  EXPECT_EQ(platform.boxes.shown.size(), secondRefused ? 2u : 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(

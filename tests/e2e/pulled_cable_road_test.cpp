@@ -8,6 +8,7 @@
 #include <QTabBar>
 #include <QTest>
 #include <algorithm>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -177,12 +178,17 @@ TEST_P(PulledCableRoadTest, EndsTheConnectionWithItsMessageWritesNoMoreAndConnec
   expectIdleAndReady(0);
   EXPECT_TRUE(connected(1));
 
-  // Connect works again on the same unit: a complete read-out from a fresh controller, and its polls.
-  SimProcess fresh({"--no-register", "--identity", "FRESH-UNIT-1"});
+  // Connect works again on the same unit: a complete read-out from a fresh controller, and its polls. It
+  // stands on step 1000 of 0.2094 hundredths of a millimetre, 002.09 mm, far from where the first stood.
+  const auto state = runtime.file("fresh.state");
+  std::ofstream(state) << "position 1000\nmax-travel 14323\ngear-ratio 20940\ncoefficient 100\n"
+                          "compensation off\nmodel 1\nslew-rate 500\naccel-ramp 2000\nsamples 2\n"
+                          "description \"Fresh focuser  \"\n";
+  SimProcess fresh({"--no-register", "--identity", "FRESH-UNIT-1", "--state", state.string()});
   ASSERT_FALSE(fresh.devicePath().empty());
   connectFully(0, fresh.devicePath());
   EXPECT_EQ(controls(0).Label12->text().toStdString(), "ID CODE: FRESH-UNIT-1");
-  EXPECT_TRUE(eventually([&] { return controls(0).Text1->text().endsWith(" mm"); }))
+  EXPECT_TRUE(eventually([&] { return controls(0).Text1->text() == "002.09 mm"; }))
       << controls(0).Text1->text().toStdString();
   EXPECT_TRUE(port(0).isOpen());
   // Settings written before the pull are not offered for saving in the fresh controller.

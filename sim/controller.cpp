@@ -34,6 +34,10 @@ void Controller::receive(std::string_view bytes) {
   for (auto& piece : reader_.receive(bytes)) {
     if (piece.kind == ReceivedPiece::Kind::Skipped) {
       log(LogEntry::Kind::Skipped, std::move(piece.bytes));
+    } else if (pullsTheLine(piece.bytes)) {
+      // As if the cable came out while the frame was on it: nothing of it or after it is carried out.
+      hungUpOnFrame_ = true;
+      return log(LogEntry::Kind::HungUpOn, std::move(piece.bytes));
     } else {
       handleFrame(piece.bytes);
     }
@@ -51,7 +55,12 @@ void Controller::advance(std::chrono::milliseconds elapsed) {
 }
 
 bool Controller::hungUp() const {
-  return faults_.hangUpAfter && now_ >= *faults_.hangUpAfter;
+  return hungUpOnFrame_ || (faults_.hangUpAfter && now_ >= *faults_.hangUpAfter);
+}
+
+bool Controller::pullsTheLine(std::string_view frame) const {
+  return std::ranges::any_of(faults_.hangUpOn,
+                             [frame](const std::string& start) { return frame.starts_with(start); });
 }
 
 std::optional<std::chrono::milliseconds> Controller::untilNextEvent() const {

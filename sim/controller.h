@@ -34,6 +34,7 @@ struct LogEntry {
     Malformed,  ///< framed like a command but not one (wrong word, letters in a number)
     Skipped,    ///< bytes outside any frame
     Sent,       ///< a reply, logged when it is queued
+    HungUpOn,   ///< the frame whose arrival pulled the line; neither carried out nor answered
   };
   std::chrono::milliseconds at{0};
   Kind kind = Kind::Received;
@@ -60,7 +61,8 @@ class Controller {
   /// The settings to keep, once per ":FFPOWER#".
   std::optional<ControllerSettings> takeSaveRequest() { return std::exchange(saveRequest_, std::nullopt); }
 
-  /// True once the hang-up time has passed: the line is dead and the run should end.
+  /// True once the hang-up time has passed or a hang-up frame has come: the line is dead and the run
+  /// should end.
   bool hungUp() const;
 
   /// How long until something leaves the controller or it hangs up without new input.
@@ -74,6 +76,7 @@ class Controller {
   double airTemperatureC() const { return sensor_.airC(); }
 
  private:
+  bool pullsTheLine(std::string_view frame) const;
   void handleFrame(const std::string& frame);
   void carryOut(char code, const std::string& payload);
   void applyWrite(char code, const ControllerSettings& updated);
@@ -93,6 +96,7 @@ class Controller {
   std::chrono::milliseconds now_{0};
   std::vector<LogEntry> log_;
   std::optional<ControllerSettings> saveRequest_;
+  bool hungUpOnFrame_ = false;
 
   // Where compensation started from: the air temperature and the position at that moment. Cleared by
   // every motion the program asks for, so compensation goes on from wherever that motion ends.

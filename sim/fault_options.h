@@ -5,6 +5,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace merovan::sim {
 
@@ -18,6 +19,7 @@ struct FaultOptions {
   std::set<std::string> faultyCodes;  ///< replies the three above touch; empty: all
   std::chrono::milliseconds characterInterval{0};        ///< 0: replies leave at once
   std::optional<std::chrono::milliseconds> hangUpAfter;  ///< the line goes dead after this long
+  std::vector<std::string> hangUpOn;  ///< the line goes dead as a frame starting with one of these arrives
 };
 
 /// The data of reply `code` as the chosen faults spoil it.

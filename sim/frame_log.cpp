@@ -24,6 +24,8 @@ std::string_view kindName(LogEntry::Kind kind) {
       return "skipped";
     case LogEntry::Kind::Sent:
       return "tx";
+    case LogEntry::Kind::HungUpOn:
+      return "hung up on";
   }
   return "?";
 }

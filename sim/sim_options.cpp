@@ -75,6 +75,14 @@ std::optional<std::string> setFaultyCodes(SimOptions& options, const std::string
   return std::nullopt;
 }
 
+// Repeated, each adds a frame start; every frame begins with ":F", so a shorter start would pull the line
+// on the first frame of all.
+std::optional<std::string> addHangUpFrame(SimOptions& options, const std::string& value) {
+  if (value.size() < 3 || !value.starts_with(":F")) return "needs the start of a frame, such as :F1MUP00#";
+  options.faults.hangUpOn.push_back(value);
+  return std::nullopt;
+}
+
 const std::map<std::string, OptionSpec>& optionSpecs() {
   using std::chrono::milliseconds;
   static const std::map<std::string, OptionSpec> specs{
@@ -115,6 +123,7 @@ const std::map<std::string, OptionSpec>& optionSpecs() {
                       [](SimOptions& o, double s) {
                         o.faults.hangUpAfter = milliseconds(std::llround(s * 1000));
                       })}},
+      {"--hang-up-on", {true, addHangUpFrame}},
   };
   return specs;
 }
@@ -190,6 +199,10 @@ Faults:
                       separated (for example F6,FG); default all replies.
   --slow MS           send replies one character every MS milliseconds.
   --hang-up-after S   close the line after S seconds and end, as if the cable were pulled.
+  --hang-up-on FRAME  close the line and end as soon as a frame starting with FRAME comes (for example
+                      :F1MUP00# or :FC), as if the cable were pulled as it arrived: that frame is
+                      neither carried out nor answered. Repeat it for several frames; the first that
+                      comes pulls the line.
 
   --help              show this text.
   --version           show the version and end.

@@ -41,7 +41,8 @@ class SerialPort {
   /// Called once each time the device goes away while the port is open (a read or write error, the line
   /// hung up, the device node gone). The port is closed by then. It comes from the event loop, never from
   /// inside one of the program's own calls into the port, so a sequence under way sees only its writes
-  /// fail first.
+  /// fail first. A program that closes the port before then has acted on the failure itself (a write it
+  /// saw fail), and is not called for that open.
   virtual void setLineLostHandler(std::function<void()> handler) = 0;
 };
 

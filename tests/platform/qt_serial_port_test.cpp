@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QTest>
 
 #include <filesystem>
@@ -110,12 +111,27 @@ TEST_F(QtSerialPortTest, ARegisteredSimulatorPortOpensByItsComNumber) {
   EXPECT_EQ(line.receive(9), ":FIDCODE#");
 }
 
-TEST_F(QtSerialPortTest, AWriteAfterTheDeviceWentAwayFailsAndClosesThePort) {
-  ASSERT_TRUE(openOn(port, line.devicePath()));
-  line.closeControllerEnd();
-  EXPECT_FALSE(port.write(":F6ASKP0#"));
-  EXPECT_FALSE(port.isOpen());
-  EXPECT_FALSE(port.write(":F6ASKP0#"));
+// A write that finds the device gone fails, and so does every later one. The port closes and the loss is
+// told once from the event loop; unless the program closes the port first, as it does when it gives up on
+// the sequence the write belonged to.
+TEST_F(QtSerialPortTest, AWriteAfterTheDeviceWentAwayFailsAndTheLossIsToldOnceUnlessTheProgramClosesFirst) {
+  for (const bool programCloses : {false, true}) {
+    testing::PseudoTerminal goneLine;
+    QtSerialPort serial(gate);
+    int told = 0;
+    serial.setLineLostHandler([&] { ++told; });
+    ASSERT_TRUE(openOn(serial, goneLine.devicePath()));
+    goneLine.closeControllerEnd();
+    EXPECT_FALSE(serial.write(":FIDCODE#"));
+    EXPECT_FALSE(serial.write(":F6ASKP0#"));
+    EXPECT_EQ(told, 0) << "told inside the program's own calls";
+    if (programCloses) serial.close();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(told, programCloses ? 0 : 1) << "program closes: " << programCloses;
+    EXPECT_FALSE(serial.isOpen());
+    EXPECT_FALSE(serial.write(":F6ASKP0#"));
+  }
 }
 
 TEST_F(QtSerialPortTest, ADeviceThatGoesAwayWhileIdleClosesThePortQuietly) {

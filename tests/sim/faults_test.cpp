@@ -130,6 +130,34 @@ TEST(Faults, TheLineHangsUpAtItsTimeAndAnswersNothingAfter) {
   EXPECT_EQ(harness.controller.now(), 2500ms) << "the clock stops with the line";
 }
 
+// The frame that pulls the line is neither carried out nor answered, nor is anything after it; frames
+// before it in the same bytes are, and a frame that only shares a shorter start does not pull it.
+TEST(Faults, TheLineHangsUpAsAFrameStartingWithAChosenStartArrives) {
+  auto harness = harnessWith([](FaultOptions& f) { f.hangUpOn = {":F8ASKS1#", ":FC"}; });
+  EXPECT_EQ(harness.ask(":F8ASKS0#"), ":F80001234#");
+  EXPECT_EQ(harness.ask(":FD50000#:F1MUP00#"), "");
+  EXPECT_FALSE(harness.controller.hungUp());
+  harness.controller.takeLog();
+
+  EXPECT_EQ(harness.ask(":F3STOP0#:F6ASKP0#:FC0001000#:F6ASKP0#"), ":F600617#");
+  EXPECT_TRUE(harness.controller.hungUp());
+  EXPECT_EQ(harness.controller.settings().maxTravelSteps, 20000);
+  const auto log = harness.controller.takeLog();
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.back(), (LogEntry{0ms, LogEntry::Kind::HungUpOn, ":FC0001000#"}));
+  EXPECT_EQ(harness.ask(":F6ASKP0#"), "");
+  harness.advance(5s);
+  EXPECT_EQ(harness.controller.now(), 0ms) << "the clock stops with the line";
+}
+
+TEST(Faults, APulledUpPressMovesNothing) {
+  auto harness = harnessWith([](FaultOptions& f) { f.hangUpOn = {":F1MUP00#"}; });
+  EXPECT_EQ(harness.ask(":F1MUP00#"), "");
+  EXPECT_TRUE(harness.controller.hungUp());
+  EXPECT_FALSE(harness.controller.moving());
+  EXPECT_EQ(harness.controller.untilNextEvent(), std::nullopt);
+}
+
 TEST(Faults, ACleanLineHasNothingToWaitFor) {
   ControllerHarness harness;
   EXPECT_EQ(harness.controller.untilNextEvent(), std::nullopt);

@@ -35,6 +35,8 @@ TEST_F(FrameLogLines, ShowTimeClockKindAndBytes) {
                 "2024-05-17 21:04:09.118          7 ms  refused    :Fg00200#"},
            Case{{7ms, LogEntry::Kind::Malformed, ":F6ASKP1#"},
                 "2024-05-17 21:04:09.118          7 ms  malformed  :F6ASKP1#"},
+           Case{{7ms, LogEntry::Kind::HungUpOn, ":F1MUP00#"},
+                "2024-05-17 21:04:09.118          7 ms  hung up on :F1MUP00#"},
            Case{{7ms, LogEntry::Kind::Skipped, "\r\n\\\xff"},
                 "2024-05-17 21:04:09.118          7 ms  skipped    \\x0D\\x0A\\\\\\xFF"},
        }) {

@@ -41,6 +41,10 @@ TEST(SimOptions, EachOptionSetsItsField) {
        }},
       {{"--slow", "40"}, [](const SimOptions& o) { return o.faults.characterInterval == 40ms; }},
       {{"--hang-up-after", "2.5"}, [](const SimOptions& o) { return o.faults.hangUpAfter == 2500ms; }},
+      {{"--hang-up-on", ":F1MUP00#", "--hang-up-on=:FC"},
+       [](const SimOptions& o) {
+         return o.faults.hangUpOn == std::vector<std::string>{":F1MUP00#", ":FC"} && !o.faults.hangUpAfter;
+       }},
   };
   for (const auto& [arguments, holds] : cases) {
     const auto parsed = parseSimOptions(arguments);
@@ -64,6 +68,8 @@ TEST(SimOptions, WrongArgumentsAreNamed) {
            Case{{"--slow", "-1"}, "--slow needs a whole number"},
            Case{{"--temperature", "1,5"}, "--temperature needs a number"},
            Case{{"--hang-up-after", "soon"}, "--hang-up-after needs a number"},
+           Case{{"--hang-up-on", "F1MUP00#"}, "--hang-up-on needs the start of a frame"},
+           Case{{"--hang-up-on", ":F"}, "--hang-up-on needs the start of a frame"},
            Case{{"--identity", "THIRTEENCHARS"}, "--identity needs 1 to 12 characters"},
            Case{{"--fault-codes", "6,G"}, "--fault-codes needs reply codes"},
            Case{{"stray"}, "unknown option stray"},

@@ -118,6 +118,21 @@ TEST_F(SimProcessTest, HangingUpClosesTheLineEndsAndUnregisters) {
   EXPECT_EQ(entryFilesLeft(), 0u);
 }
 
+TEST_F(SimProcessTest, AHangUpFrameClosesTheLineAsItArrivesAndIsLogged) {
+  const auto log = runtime.file("sim.log");
+  SimProcess sim({"--hang-up-on", ":F1MUP00#", "--log", log.string()});
+  TerminalClient line(sim.devicePath());
+  ASSERT_TRUE(line.isOpen());
+  EXPECT_EQ(line.ask(":F8ASKS0#", 11).substr(0, 3), ":F8");
+  line.send(":F1MUP00#");
+  EXPECT_TRUE(line.waitForHangUp());
+  EXPECT_EQ(sim.waitForExit(), 0);
+  EXPECT_EQ(entryFilesLeft(), 0u);
+  const std::string logged = fileText(log);
+  EXPECT_NE(logged.find("hung up on :F1MUP00#"), std::string::npos) << logged;
+  EXPECT_EQ(logged.find("rx         :F1MUP00#"), std::string::npos) << logged;
+}
+
 TEST_F(SimProcessTest, WithoutRegistrationItIsNotListedButAnswers) {
   SimProcess sim({"--no-register"});
   EXPECT_TRUE(listed().empty());

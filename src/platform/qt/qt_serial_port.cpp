@@ -90,15 +90,19 @@ bool QtSerialPort::open() {
     port_.close();
     return false;
   }
-  ++openCount_;
+  ++session_;
   lossReported_ = false;
+  deviceGone_ = false;
   for (QSocketNotifier* notifier : port_.findChildren<QSocketNotifier*>(Qt::FindDirectChildrenOnly)) {
     notifier->installEventFilter(&hangUpWatch_);
   }
   return true;
 }
 
+// The program ends the session: a loss found in it and not yet told is not told, since the program has
+// already acted on the write it saw fail.
 void QtSerialPort::close() {
+  ++session_;
   if (port_.isOpen()) port_.close();
 }
 
@@ -110,7 +114,7 @@ bool QtSerialPort::isOpen() const {
 // the event loop runs again: a frame followed by a blocking wait would leave after the wait, and a
 // device already gone would be reported as written.
 bool QtSerialPort::write(std::string_view bytes) {
-  if (!port_.isOpen()) return false;
+  if (!port_.isOpen() || deviceGone_) return false;
   const int fd = port_.handle();
   while (!bytes.empty()) {
     const ssize_t count = ::write(fd, bytes.data(), bytes.size());
@@ -123,7 +127,9 @@ bool QtSerialPort::write(std::string_view bytes) {
     if (error == EINTR) continue;
     if (error == EAGAIN && waitUntilWritable(fd)) continue;
     if (meansDeviceGone(error)) {
-      port_.close();
+      // Closed when the loss is told, so that a program that gives up on its sequence and closes the port
+      // first is not told as well.
+      deviceGone_ = true;
       reportLostLater();
     }
     return false;
@@ -167,13 +173,13 @@ void QtSerialPort::setLineLostHandler(std::function<void()> handler) {
 }
 
 void QtSerialPort::closeLaterForLostDevice() {
-  const unsigned lostOpen = openCount_;
+  const unsigned lostSession = session_;
   QMetaObject::invokeMethod(
       &port_,
-      [this, lostOpen] {
-        // Only the open that lost its device; the port may have been closed and opened anew since.
-        if (openCount_ != lostOpen || !port_.isOpen()) return;
-        close();
+      [this, lostSession] {
+        // Only the session that lost its device; the port may have been closed and opened anew since.
+        if (session_ != lostSession || !port_.isOpen()) return;
+        port_.close();
         reportLostLater();
       },
       Qt::QueuedConnection);
@@ -184,19 +190,21 @@ void QtSerialPort::closeLaterForLostDevice() {
 void QtSerialPort::reportLostLater() {
   if (lossReported_) return;
   lossReported_ = true;
-  const unsigned lostOpen = openCount_;
+  const unsigned lostSession = session_;
   QMetaObject::invokeMethod(
-      &port_, [this, lostOpen] { deliverLineLost(lostOpen); }, Qt::QueuedConnection);
+      &port_, [this, lostSession] { deliverLineLost(lostSession); }, Qt::QueuedConnection);
 }
 
 // Like received bytes, the loss waits until no handler or message box of the program is under way: a
 // question the user is answering must not find its unit ended underneath it.
-void QtSerialPort::deliverLineLost(unsigned lostOpen) {
-  if (openCount_ != lostOpen || !lineLostHandler_) return;
+void QtSerialPort::deliverLineLost(unsigned lostSession) {
+  if (session_ != lostSession) return;
   if (gate_->busy()) {
-    gate_->deferUntilFree(&port_, [this, lostOpen] { deliverLineLost(lostOpen); });
+    gate_->deferUntilFree(&port_, [this, lostSession] { deliverLineLost(lostSession); });
     return;
   }
+  port_.close();
+  if (!lineLostHandler_) return;
   HandlerGate::Hold hold(*gate_);
   const std::function<void()> handler = lineLostHandler_;
   handler();

@@ -18,7 +18,8 @@ namespace merovan::platform::qt {
 /// this program or another). Writes go to the device before write() returns, so that a blocking wait
 /// after a frame really follows it on the line. Received bytes pass the handler gate. A device that
 /// goes away (pseudo-terminal closed, adapter pulled) closes the port and is reported to the line-lost
-/// handler from the event loop.
+/// handler from the event loop; a write that finds it gone fails, as every later one does, and the port
+/// stays open until then, so that a program which closes it first is not told.
 class QtSerialPort final : public SerialPort {
  public:
   explicit QtSerialPort(std::shared_ptr<HandlerGate> gate);
@@ -48,14 +49,15 @@ class QtSerialPort final : public SerialPort {
   bool lineHungUp() const;
   void closeLaterForLostDevice();
   void reportLostLater();
-  void deliverLineLost(unsigned lostOpen);
+  void deliverLineLost(unsigned lostSession);
 
   std::shared_ptr<HandlerGate> gate_;
   std::shared_ptr<const std::function<void(char)>> handler_;
   std::function<void()> lineLostHandler_;
   bool lossReported_ = false;  // for the open under way
+  bool deviceGone_ = false;    // a write found the device gone; the port closes when that is told
   std::optional<std::string> device_;
-  unsigned openCount_ = 0;
+  unsigned session_ = 0;  // counts opens and the program's closes: a loss is told to its session only
   bool deliveryDeferred_ = false;
   HangUpWatch hangUpWatch_{*this};
   QSerialPort port_;

@@ -6,6 +6,7 @@
 
 #include "config/edited_values.h"
 #include "unit/panel_widgets.h"
+#include "unit/tab_caption.h"
 #include "unit/unit_timers.h"
 
 namespace merovan::config {
@@ -22,7 +23,7 @@ void onSliderChanged(unit::Unit& unit, QSlider* slider) {
 void onDescriptionEdited(unit::Unit& unit) {
   const unit::UnitControls& c = unit.controls;
   markEdited(c.Text16);
-  unit.shared.tabStrip->setTabText(unit.index, c.Text16->text());
+  unit::setTabCaption(unit, c.Text16->text());
 }
 
 QString fixedLengthDescription(const QString& text) {

@@ -12,6 +12,7 @@
 #include "unit/history_log.h"
 #include "unit/panel_looks.h"
 #include "unit/panel_widgets.h"
+#include "unit/tab_caption.h"
 
 namespace merovan::protocol {
 
@@ -96,7 +97,7 @@ void handleDescriptionReply(unit::Unit& unit) {
   unit::PanelTextBox* box = unit.controls.Text16;
   box->setText(replyText(unit, codec::descriptionReply.data()));
   unit::setTextColour(box, unit::white);
-  unit.shared.tabStrip->setTabText(unit.index, box->text());
+  unit::setTabCaption(unit, box->text());
 }
 
 }  // namespace merovan::protocol

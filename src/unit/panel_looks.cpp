@@ -9,6 +9,7 @@
 #include "unit/control_sets.h"
 #include "unit/panel_widgets.h"
 #include "unit/status_text.h"
+#include "unit/tab_caption.h"
 #include "unit/twips.h"
 
 namespace merovan::unit {
@@ -53,7 +54,7 @@ void showIdle(Unit& unit) {
   c.Command6->setText(connectCaption);
   setBackColour(c.Command6, red);
   const QString unitName = QStringLiteral("Focuser unit %1").arg(unit.index + 1);
-  unit.shared.tabStrip->setTabText(unit.index, unitName);
+  setTabCaption(unit, unitName);
   c.Text16->setText(unitName);
   setStatusText(unit.shared, readyStatus);
 }

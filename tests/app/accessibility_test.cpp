@@ -359,5 +359,26 @@ TEST_F(AccessibilityTest, TheMenuShortcutsChooseTheirItems) {
   EXPECT_EQ(platform.programFiles().readFile("Merovan.ini"), std::optional<std::string>("0\r\n0\r\n0\r\n"));
 }
 
+// A blank description blanks its tab's caption; the tab still has a name to speak, and a description
+// typed or read back again names it as before.
+TEST_F(AccessibilityTest, ATabWithABlankCaptionIsNamedAfterItsUnit) {
+  connectFully(0);
+  QAccessibleInterface* tab = QAccessible::queryAccessibleInterface(program().shared.tabStrip)->child(0);
+  ASSERT_NE(tab, nullptr);
+  unit::PanelTextBox* description = controls(0).Text16;
+
+  description->selectAll();
+  QTest::keyClicks(description, "   ");
+  EXPECT_EQ(program().shared.tabStrip->tabText(0), "   ");
+  EXPECT_EQ(text(tab, QAccessible::Name), "Focuser unit 1");
+  QTest::keyClicks(description, "North");
+  EXPECT_EQ(text(tab, QAccessible::Name), "   North");
+
+  reply(0, ":FM               #");
+  EXPECT_EQ(text(tab, QAccessible::Name), "Focuser unit 1");
+  reply(0, ":FMGuide scope    #");
+  EXPECT_EQ(text(tab, QAccessible::Name), "Guide scope    ");
+}
+
 }  // namespace
 }  // namespace merovan::testing

@@ -1,0 +1,15 @@
+// A unit's caption on the tab strip, which its description sets.
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QString>
+
+namespace merovan::unit {
+
+struct Unit;
+
+/// Shows `caption` on the unit's tab. A caption of spaces alone, as a blank description gives, leaves the
+/// tab with nothing for a screen reader to speak, so the tab is then named "Focuser unit N" for it.
+void setTabCaption(Unit& unit, const QString& caption);
+
+}  // namespace merovan::unit

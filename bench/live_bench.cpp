@@ -14,7 +14,6 @@
 #include <QExposeEvent>
 #include <QMouseEvent>
 #include <QPointingDevice>
-#include <QStyleFactory>
 #include <QTimer>
 #include <QWindow>
 
@@ -42,6 +41,7 @@
 #include <vector>
 
 #include "app/driver.h"
+#include "app/window_style.h"
 #include "bench_platform.h"
 #include "unit/panel_widgets.h"
 #include "wire_relay.h"
@@ -201,7 +201,7 @@ class Window {
  public:
   Window() {
     // As main() has it.
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    app::useWindowStyle();
     driver = std::make_unique<app::Driver>(platform);
     driver->show();
   }
@@ -298,7 +298,7 @@ int runStartup(int argc, char** argv) {
   }
   QApplication application(argc, argv);
   const SteadyTime applicationBuilt = Clock::now();
-  QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+  app::useWindowStyle();
   BenchPlatform platform;
   app::Driver driver(platform);
   const SteadyTime driverBuilt = Clock::now();

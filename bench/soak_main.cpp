@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
-#include <QStyleFactory>
 #include <QTabBar>
 #include <QTest>
 #include <algorithm>
@@ -22,6 +21,7 @@
 #include <vector>
 
 #include "app/driver.h"
+#include "app/window_style.h"
 #include "platform/qt/qt_platform.h"
 #include "sim_process.h"
 #include "unit/panel_widgets.h"
@@ -196,7 +196,7 @@ int main(int argc, char** argv) {
   TempRuntimeFolder runtime;
   qInstallMessageHandler(dropSizeHintWarnings);
   QApplication application(argc, argv);
-  QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+  app::useWindowStyle();
   const SoakClock::time_point start = SoakClock::now();
 
   const std::filesystem::path logFolder =

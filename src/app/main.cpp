@@ -1,10 +1,10 @@
 // The window program: the Qt platform, the main window, the event loop.
 #include <QApplication>
-#include <QStyleFactory>
 
 #include "app/command_line.h"
-#include "build_settings.h"
 #include "app/driver.h"
+#include "app/window_style.h"
+#include "build_settings.h"
 #include "platform/qt/qt_platform.h"
 
 int main(int argc, char* argv[]) {
@@ -12,8 +12,7 @@ int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
   // Docks and Wayland compositors match the window to its desktop entry and icon by this name.
   QGuiApplication::setDesktopFileName(QString::fromLatin1(merovan::build::desktopEntryName));
-  // Fusion draws buttons and boxes in the panel colours on every desktop.
-  QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+  merovan::app::useWindowStyle();
   const std::unique_ptr<merovan::platform::Platform> platform = merovan::platform::qt::makeQtPlatform();
   merovan::app::Driver driver(*platform);
   driver.show();

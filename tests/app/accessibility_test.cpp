@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -378,6 +379,46 @@ TEST_F(AccessibilityTest, ATabWithABlankCaptionIsNamedAfterItsUnit) {
   EXPECT_EQ(text(tab, QAccessible::Name), "Focuser unit 1");
   reply(0, ":FMGuide scope    #");
   EXPECT_EQ(text(tab, QAccessible::Name), "Guide scope    ");
+}
+
+// The menu bar from the keyboard alone: Alt enters it at "File", the arrow keys move along it and open a
+// menu, Return chooses, and Esc goes back out a step at a time without stopping anything on the way.
+TEST_F(AccessibilityTest, AltTakesTheKeyboardIntoTheMenuBar) {
+  connectFully(0);
+  port(0).clearWrites();
+  QMenuBar* menus = driver->menuBar();
+  QMenu* file = driver->findChild<QMenu*>(QStringLiteral("File"));
+  QMenu* view = driver->findChild<QMenu*>(QStringLiteral("View"));
+  QAction* about = driver->findChild<QAction*>(QStringLiteral("About"));
+  ASSERT_TRUE(file && view && about);
+  controls(0).Text8->setFocus();
+  const QRect fileItem = menus->actionGeometry(file->menuAction());
+  const QImage unmarked = menus->grab(fileItem).toImage();
+
+  QTest::keyClick(controls(0).Text8, Qt::Key_Alt);
+  EXPECT_TRUE(menus->hasFocus());
+  EXPECT_EQ(menus->activeAction(), file->menuAction());
+  EXPECT_NE(menus->grab(fileItem).toImage(), unmarked) << "the keyboard's place is not marked";
+  QTest::keyClick(menus, Qt::Key_Right);
+  QTest::keyClick(menus, Qt::Key_Right);
+  EXPECT_EQ(menus->activeAction(), view->menuAction());
+  QTest::keyClick(menus, Qt::Key_Down);
+  ASSERT_TRUE(QTest::qWaitFor([view] { return view->isVisible(); }));
+  QTest::keyClick(view, Qt::Key_Escape);
+  ASSERT_TRUE(QTest::qWaitFor([view] { return !view->isVisible(); }));
+  EXPECT_EQ(menus->activeAction(), view->menuAction());
+  QTest::keyClick(menus, Qt::Key_Escape);
+  EXPECT_EQ(menus->activeAction(), nullptr);
+  EXPECT_EQ(QApplication::focusWidget(), controls(0).Text8);
+  EXPECT_TRUE(port(0).writes().empty());
+
+  QTest::keyClick(controls(0).Text8, Qt::Key_Alt);
+  QTest::keyClick(menus, Qt::Key_Right);
+  EXPECT_EQ(menus->activeAction(), about);
+  QTest::keyClick(menus, Qt::Key_Return);
+  ASSERT_NE(driver->aboutWindow(), nullptr);
+  EXPECT_TRUE(driver->aboutWindow()->isVisible());
+  EXPECT_TRUE(port(0).writes().empty());
 }
 
 }  // namespace

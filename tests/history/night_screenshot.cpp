@@ -8,13 +8,13 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
-#include <QStyleFactory>
 #include <QTabBar>
 #include <QTest>
 #include <cstdio>
 #include <optional>
 
 #include "app/driver.h"
+#include "app/window_style.h"
 #include "controller.h"
 #include "support/test_platform.h"
 #include "unit/panel_widgets.h"
@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   QApplication application(argc, argv);
-  QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+  merovan::app::useWindowStyle();
   merovan::testing::TestPlatform platform;
   // 20:00 at the telescope, in UTC as in local time.
   platform.clock().setUtcBase(sys_days{year{2024} / October / 14} + 20h);

@@ -4,18 +4,16 @@
 #include <QApplication>
 #include <QFrame>
 #include <QStyle>
-#include <QStyleFactory>
 #include <QTest>
 
+#include "app/window_style.h"
 #include "support/wire_check.h"
 
 namespace merovan::testing {
 
 app::Driver& DriverFixture::startDriver() {
   // The program's own style, which paints the panel colours as they are set.
-  if (QApplication::style()->name() != QLatin1String("fusion")) {
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-  }
+  app::useWindowStyle();
   // One window at a time: an old one going after the new is built would unhook the new one's handlers.
   driver.reset();
   driver = std::make_unique<app::Driver>(platform);

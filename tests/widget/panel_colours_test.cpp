@@ -5,10 +5,10 @@
 #include <QLabel>
 #include <QPalette>
 #include <QStyle>
-#include <QStyleFactory>
 #include <array>
 #include <string>
 
+#include "app/window_style.h"
 #include "control_description.h"
 #include "unit/panel_widgets.h"
 #include "unit_fixture/driver_fixture.h"
@@ -54,9 +54,7 @@ class PanelColoursTest : public DriverFixture {
  protected:
   void SetUp() override {
     // The program's style first, so that the palette below is the one the window is built under.
-    if (QApplication::style()->name() != QLatin1String("fusion")) {
-      QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    }
+    app::useWindowStyle();
     systemPalette = QApplication::palette();
     QPalette palette = systemPalette;
     palette.setColor(QPalette::HighlightedText, systemHighlightText);

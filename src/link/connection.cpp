@@ -24,7 +24,6 @@ using platform::BoxIcon;
 
 void runOpenFailurePath(unit::Unit& unit) {
   unit::stopUnitTimers(unit);
-  unit.readoutDeadline->stop();
   unit::tellUser(unit.shared, selectAnotherPortMessage, BoxIcon::Exclamation);
   if (unit.port->isOpen()) unit.port->close();
   unit::showConnectAbandoned(unit);
@@ -73,7 +72,6 @@ void disconnectUnit(unit::Unit& unit) {
     return;
   }
   unit::stopUnitTimers(unit);
-  unit.readoutDeadline->stop();
   unit::clearNotAnswering(unit);
   unit::showIdle(unit);
   unit.port->close();

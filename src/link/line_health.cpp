@@ -3,7 +3,6 @@
 
 #include <QComboBox>
 #include <array>
-#include <cstdio>
 
 #include "link/connection.h"
 #include "link/port_number.h"
@@ -29,13 +28,6 @@ constexpr std::array<PolledValue, 3> polledValues{{
     {"F5", &unit::UnitControls::Text2},
     {"F8", &unit::UnitControls::Text4},
 }};
-
-std::string timeOfDayNow(const unit::Unit& unit) {
-  const core::LocalTime now = unit.shared.platform.clock().localTime();
-  char text[16];
-  std::snprintf(text, sizeof text, "%02d:%02d:%02d", now.hour, now.minute, now.second);
-  return text;
-}
 
 std::string portName(const unit::Unit& unit) {
   const platform::PortSelection port =
@@ -65,8 +57,8 @@ void onLineLost(unit::Unit& unit) {
   unit::endConnection(unit, lineLostMessage(unit));
 }
 
+// The time-out path stops the deadline with the unit's timers.
 void onReadoutDeadline(unit::Unit& unit) {
-  unit.readoutDeadline->stop();
   if (unit.tracing()) unit::writeTraceLine(unit.shared, "read-out not completed");
   onConnectTimeout(unit);
 }
@@ -79,7 +71,7 @@ void watchPoll(unit::Unit& unit, std::string_view replyCode) {
     if (watch.missedPolls == unit::missedPollsToTell) unit::showNotAnswering(unit);
   }
   watch.awaitedReply = std::string(replyCode);
-  watch.awaitedSince = timeOfDayNow(unit);
+  watch.awaitedSince = unit.shared.platform.clock().localTime();
 }
 
 void watchReadoutEnd(unit::Unit& unit) {

@@ -27,12 +27,18 @@ constexpr std::array<std::string_view, 10> readoutFrames{"",
                                                          codec::askFirmwareFrame,
                                                          codec::askAccelRampFrame};
 
+// A poll's request and the code of the reply it asks for.
+struct PollRequest {
+  std::string_view frame;
+  std::string_view replyCode;
+};
+
 // Indexed by pollStep; steps 4, 3, 2 send.
-constexpr std::array<std::string_view, 5> pollFrames{"", "", codec::askStepCountFrame,
-                                                     codec::askTemperatureFrame, codec::askPositionFrame};
-// The code of the reply each poll asks for.
-constexpr std::array<std::string_view, 5> pollReplies{
-    "", "", codec::stepCountReply.code, codec::temperatureReply.code, codec::positionReply.code};
+constexpr std::array<PollRequest, 5> pollRequests{{{},
+                                                   {},
+                                                   {codec::askStepCountFrame, codec::stepCountReply.code},
+                                                   {codec::askTemperatureFrame, codec::temperatureReply.code},
+                                                   {codec::askPositionFrame, codec::positionReply.code}}};
 constexpr std::uint8_t lastReadoutRequestStep = 2;
 
 void sendScheduledFrame(unit::Unit& unit, std::string_view frame) {
@@ -56,8 +62,8 @@ void onPollTick(unit::Unit& unit) {
   if (core::isSet(unit.record.jogActive)) return;
   std::uint8_t& step = unit.record.pollStep;
   if (step >= 2 && step <= unit::pollFirstStep) {
-    watchPoll(unit, pollReplies[step]);
-    sendScheduledFrame(unit, pollFrames[step]);
+    watchPoll(unit, pollRequests[step].replyCode);
+    sendScheduledFrame(unit, pollRequests[step].frame);
   }
   unit.shared.platform.clock().wait(requestPause);
   if (step == 2) step = unit::pollFirstStep + 1;

@@ -31,9 +31,8 @@ bool sendDefaultsAndSave(unit::Unit& unit) {
 }  // namespace
 
 void runFormattingRecovery(unit::Unit& unit) {
+  // Its timers stop with the read-out's deadline: the read-out that follows gets its own five seconds.
   unit::stopUnitTimers(unit);
-  // The read-out that follows gets its own five seconds; the one that failed is over.
-  unit.readoutDeadline->stop();
   unit::tellUser(unit.shared, recoveryStartMessage, platform::BoxIcon::Warning);
   if (!sendDefaultsAndSave(unit)) return;
   unit::tellUser(unit.shared, recoveryDoneMessage, platform::BoxIcon::Warning);

@@ -15,7 +15,6 @@ namespace merovan::unit {
 void endConnection(Unit& unit, const std::string& message) {
   stopUnitTimers(unit);
   unit.connectTimeout->stop();
-  unit.readoutDeadline->stop();
   unit.record.jogActive = core::Flag::False;
   // Written settings can no longer be saved: leaving the program does not ask about them.
   unit.record.paramsModified = core::Flag::False;

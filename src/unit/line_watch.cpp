@@ -15,9 +15,12 @@ namespace merovan::unit {
 namespace {
 
 QString notAnsweringText(const Unit& unit) {
-  return QStringLiteral("Focuser unit %1: no answer since %2")
+  const core::LocalTime& since = unit.watch.silentSince;
+  return QStringLiteral("Focuser unit %1: no answer since %2:%3:%4")
       .arg(unit.index + 1)
-      .arg(QString::fromStdString(unit.watch.silentSince));
+      .arg(since.hour, 2, 10, QLatin1Char('0'))
+      .arg(since.minute, 2, 10, QLatin1Char('0'))
+      .arg(since.second, 2, 10, QLatin1Char('0'));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "core/flag.h"
 #include "core/focuser_unit.h"
+#include "core/local_time.h"
 #include "history/unit_history.h"
 #include "platform/platform.h"
 #include "unit/unit_controls.h"
@@ -40,9 +41,9 @@ struct Shared {
 struct LineWatch {
   bool recoveredThisConnect = false;  // the formatting recovery runs once per connect
   std::string awaitedReply;           // code of the poll's reply not yet in; empty when none
-  std::string awaitedSince;           // HH:MM:SS when that poll went out
+  core::LocalTime awaitedSince;       // when that poll went out
   int missedPolls = 0;                // polls in a row whose reply did not come before the next
-  std::string silentSince;            // HH:MM:SS of the first of those polls
+  core::LocalTime silentSince;        // when the first of those polls went out
 };
 
 /// A handler is given one unit and touches only its own panel, record, port and timers; what is shared

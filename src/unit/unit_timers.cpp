@@ -20,6 +20,7 @@ void rearmTimers(Unit& unit) {
 void stopUnitTimers(Unit& unit) {
   unit.pollTimer->stop();
   unit.readoutTimer->stop();
+  unit.readoutDeadline->stop();
 }
 
 }  // namespace merovan::unit

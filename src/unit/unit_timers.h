@@ -18,7 +18,8 @@ inline constexpr std::uint8_t pollFirstStep = 4;
 void startReadout(Unit& unit);
 /// Pushes the next read-out request 500 ms and the next poll 2000 ms back, starting neither timer.
 void rearmTimers(Unit& unit);
-/// Stops the polling timer, then the read-out timer.
+/// Stops the polling timer, then the read-out timer, and the read-out's deadline with them: the deadline
+/// only watches a read-out those timers run.
 void stopUnitTimers(Unit& unit);
 
 }  // namespace merovan::unit

@@ -31,18 +31,14 @@ void setTextColour(QWidget* widget, const QColor& colour) {
   if (hasTextColour(widget, colour)) return;
   QPalette palette = widget->palette();
   for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
-    palette.setColor(group, QPalette::Text, colour);
-    palette.setColor(group, QPalette::WindowText, colour);
-    palette.setColor(group, QPalette::ButtonText, colour);
+    for (QPalette::ColorRole role : textRoles) palette.setColor(group, role, colour);
   }
   widget->setPalette(palette);
 }
 
 void setDisabledTextColour(QWidget* widget, const QColor& colour) {
   QPalette palette = widget->palette();
-  for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText}) {
-    palette.setColor(QPalette::Disabled, role, colour);
-  }
+  for (QPalette::ColorRole role : textRoles) palette.setColor(QPalette::Disabled, role, colour);
   widget->setPalette(palette);
 }
 

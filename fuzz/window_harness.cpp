@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "support/readout_replies.h"
 #include "support/wire_check.h"
 #include "unit/panel_widgets.h"
 
@@ -105,7 +106,7 @@ void WindowUnderFuzz::clickConnect(int index) {
 
 void WindowUnderFuzz::connectFully(int index) {
   clickConnect(index);
-  port(index).receive(completeReadoutReplies());
+  port(index).receive(testing::completeReadoutReplies());
 }
 
 void WindowUnderFuzz::leaveBox(QLineEdit* box, QWidget* next) {
@@ -136,11 +137,6 @@ void WindowUnderFuzz::showWhatHappened() {
     printWrites("refused", index, port(index).refusedWrites());
   }
   std::cerr << "at " << platform_.clock().now().count() << " ms" << std::endl;
-}
-
-std::string_view completeReadoutReplies() {
-  return ":FV1012405#:FIID0123456789#:FH01500#:FN2072311#:FMGuide scope    #:FL2#:FG00350#"
-         ":F710002#:FE20940#:F40014323#";
 }
 
 }  // namespace merovan::fuzz

@@ -59,7 +59,4 @@ class WindowUnderFuzz {
   std::unique_ptr<app::Driver> driver_;
 };
 
-/// A controller's replies to the whole read-out, ending with the maximum travel that completes it.
-std::string_view completeReadoutReplies();
-
 }  // namespace merovan::fuzz

@@ -23,11 +23,6 @@ void DriverTest::clickConnect(core::UnitIndex index, const QString& portText) {
   clickConnectButton(index);
 }
 
-std::string completeReadoutReplies() {
-  return ":FV1012405#:FIID0123456789#:FH01500#:FN2072311#:FMGuide scope    #:FL2#:FG00350#"
-         ":F710002#:FE20940#:F40014323#";
-}
-
 void DriverTest::connectFully(core::UnitIndex index) {
   clickConnect(index);
   reply(index, completeReadoutReplies());

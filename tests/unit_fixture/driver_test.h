@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/readout_replies.h"
 #include "unit_fixture/driver_fixture.h"
 
 namespace merovan::testing {
@@ -47,8 +48,5 @@ class DriverTest : public DriverFixture {
   std::vector<TimedFrame> framesSent(core::UnitIndex index);
   std::vector<std::string> frameTexts(core::UnitIndex index);
 };
-
-/// The replies of a controller to the read-out, ending with the maximum travel that completes it.
-std::string completeReadoutReplies();
 
 }  // namespace merovan::testing

@@ -58,6 +58,7 @@ class MerovanFocuser : public INDI::Focuser {
   void fillSettings();
   void fillInfo();
   void setSettingsState(IPState state);
+  void sendSettings();
   bool applyEdit(const SettingsEdit& edit);
 
   SteadyClock clock_;

@@ -168,11 +168,7 @@ void MerovanFocuser::publish(unsigned changes) {
   }
   if (changes & (SettingsChanged | LinkChanged)) {
     fillSettings();
-    IDSetNumber(&settingsNP_, nullptr);
-    IDSetSwitch(&modelSP_, nullptr);
-    IDSetSwitch(&compensationSP_, nullptr);
-    IDSetSwitch(&samplesSP_, nullptr);
-    IDSetText(&descriptionTP_, nullptr);
+    sendSettings();
   }
   if (changes & (InfoChanged | LinkChanged)) {
     fillInfo();
@@ -224,6 +220,14 @@ void MerovanFocuser::setSettingsState(IPState settingsState) {
   settingsNP_.s = modelSP_.s = compensationSP_.s = samplesSP_.s = descriptionTP_.s = settingsState;
 }
 
+void MerovanFocuser::sendSettings() {
+  IDSetNumber(&settingsNP_, nullptr);
+  IDSetSwitch(&modelSP_, nullptr);
+  IDSetSwitch(&compensationSP_, nullptr);
+  IDSetSwitch(&samplesSP_, nullptr);
+  IDSetText(&descriptionTP_, nullptr);
+}
+
 void MerovanFocuser::fillInfo() {
   IUSaveText(&infoT_[Hardware], utf8FromLineBytes(session_->hardwareVersion()).c_str());
   IUSaveText(&infoT_[Firmware], utf8FromLineBytes(session_->firmwareVersion()).c_str());
@@ -239,11 +243,7 @@ bool MerovanFocuser::applyEdit(const SettingsEdit& edit) {
   tellLog();
   fillSettings();
   if (!taken) setSettingsState(IPS_ALERT);
-  IDSetNumber(&settingsNP_, nullptr);
-  IDSetSwitch(&modelSP_, nullptr);
-  IDSetSwitch(&compensationSP_, nullptr);
-  IDSetSwitch(&samplesSP_, nullptr);
-  IDSetText(&descriptionTP_, nullptr);
+  sendSettings();
   afterSessionEvent();
   return true;
 }

@@ -44,8 +44,8 @@ inline constexpr Millis lostTrackTime{5000};
 inline constexpr Millis pauseAfterSave{1000};
 /// This many requests unanswered in a row: the controller has stopped answering.
 inline constexpr int missedRepliesToSilence = 3;
-/// The step fields: seven digits for a position, six for a relative move.
-inline constexpr std::uint32_t mostStepNumber = 9'999'999;
+/// The step fields: a position no further than the largest maximum travel, six digits for a relative move.
+inline constexpr std::uint32_t mostStepNumber = codec::mostMaxPositionSteps;
 inline constexpr std::uint32_t mostRelativeSteps = 999'999;
 
 /// What the controller holds, in the units of its fields.
@@ -184,6 +184,8 @@ class Session {
   void endMove(Light light);
   void startMove(std::uint32_t target, std::string frame);
   bool refuse(std::string text);
+  std::uint32_t highestStep() const;
+  std::optional<std::string> beyondTravel(std::uint32_t step) const;
   bool canCommand(std::string_view what);
   void tellFault(const ReplyFault& fault);
   void log(LogLevel level, std::string text);

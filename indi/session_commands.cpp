@@ -95,6 +95,17 @@ bool Session::refuse(std::string text) {
   return false;
 }
 
+// The controller keeps the focuser within its maximum travel; before that is read, within the step field.
+std::uint32_t Session::highestStep() const {
+  return maxTravelSteps().value_or(mostStepNumber);
+}
+
+std::optional<std::string> Session::beyondTravel(std::uint32_t step) const {
+  if (step <= highestStep()) return std::nullopt;
+  return "Step " + std::to_string(step) + " lies beyond the maximum travel of " +
+         std::to_string(highestStep()) + " steps.";
+}
+
 bool Session::canCommand(std::string_view what) {
   if (link_ != Link::Open)
     return refuse("Cannot " + std::string(what) + ": the line to the controller is not open.");
@@ -119,10 +130,7 @@ void Session::startMove(std::uint32_t target, std::string frame) {
 
 bool Session::gotoAbsolute(std::uint32_t target) {
   if (!canCommand("move")) return false;
-  const std::uint32_t highest = maxTravelKnown_ ? settings_.maxTravelSteps : mostStepNumber;
-  if (target > highest)
-    return refuse("Step " + std::to_string(target) + " lies beyond the maximum travel of " +
-                  std::to_string(highest) + " steps.");
+  if (const auto refusal = beyondTravel(target)) return refuse(*refusal);
   startMove(target, codec::gotoAbsoluteFrame(target));
   return true;
 }
@@ -134,7 +142,7 @@ bool Session::moveRelative(codec::Direction direction, std::uint32_t steps) {
   if (steps == 0 || steps > mostRelativeSteps)
     return refuse("A relative move takes 1 to " + std::to_string(mostRelativeSteps) + " steps.");
   // The controller keeps the focuser within 0 and its maximum travel, and so does the target.
-  const std::uint32_t highest = maxTravelKnown_ ? settings_.maxTravelSteps : mostStepNumber;
+  const std::uint32_t highest = highestStep();
   const std::uint32_t from = *stepCount_;
   const std::uint32_t target = direction == codec::Direction::Positive
                                    ? (highest - std::min(from, highest) < steps ? highest : from + steps)
@@ -161,10 +169,7 @@ bool Session::abort() {
 bool Session::sync(std::uint32_t stepNumber) {
   if (!canCommand("sync")) return false;
   if (motion_ != Motion::Resting) return refuse("Sync waits until the focuser stands.");
-  const std::uint32_t highest = maxTravelKnown_ ? settings_.maxTravelSteps : mostStepNumber;
-  if (stepNumber > highest)
-    return refuse("Step " + std::to_string(stepNumber) + " lies beyond the maximum travel of " +
-                  std::to_string(highest) + " steps.");
+  if (const auto refusal = beyondTravel(stepNumber)) return refuse(*refusal);
   commands_.push_back(Outgoing::command(codec::syncAbsoluteFrame(stepNumber)));
   // The step count read next shows what the controller took.
   requests_.push_front(Outgoing::request(codec::askStepCountFrame, codec::stepCountReply.code));

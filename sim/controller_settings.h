@@ -4,17 +4,20 @@
 #include <cstdint>
 #include <string>
 
+#include "codec/settings_burst.h"
+
 namespace merovan::sim {
 
-inline constexpr int lastModelIndex = 4;
-inline constexpr int minSlewRate = 350;
-inline constexpr int maxSlewRate = 1000;
-inline constexpr int minAccelRamp = 1500;
-inline constexpr int maxAccelRamp = 3000;
-inline constexpr int lastSampleSetting = 3;
-inline constexpr std::int64_t maxStepField = 9'999'999;  // seven digits
-inline constexpr int maxGearRatioField = 99'999;         // five digits
-inline constexpr int maxCoefficientField = 999;          // three digits
+// The controller takes each setting within the range the program writes it in, which the codec holds.
+inline constexpr int lastModelIndex = codec::highestModelIndex;
+inline constexpr int minSlewRate = codec::lowestSlewRate;
+inline constexpr int maxSlewRate = codec::highestSlewRate;
+inline constexpr int minAccelRamp = codec::lowestAccelRamp;
+inline constexpr int maxAccelRamp = codec::highestAccelRamp;
+inline constexpr int lastSampleSetting = codec::highestSampleSetting;
+inline constexpr std::int64_t maxStepField = codec::mostMaxPositionSteps;         // seven digits
+inline constexpr int maxGearRatioField = codec::mostGearRatioHundredThousandths;  // five digits
+inline constexpr int maxCoefficientField = codec::mostCoefficientThousandths;     // three digits
 inline constexpr std::size_t descriptionLength = 15;
 inline constexpr std::size_t identityLength = 12;
 

@@ -25,9 +25,9 @@ inline constexpr std::size_t maxTravelBurstFrame = 2;
 
 /// The highest value each field carries.
 inline constexpr int highestModelIndex = 4;
-inline constexpr double mostCoefficientThousandths = 999;
-inline constexpr double mostGearRatioHundredThousandths = 99'999;
-inline constexpr double mostMaxPositionSteps = 9'999'999;
+inline constexpr int mostCoefficientThousandths = 999;
+inline constexpr int mostGearRatioHundredThousandths = 99'999;
+inline constexpr std::int64_t mostMaxPositionSteps = 9'999'999;
 
 /// The ranges the controller keeps its settings in, as the window's controls and boxes hold them.
 inline constexpr double highestCoefficient = 0.999;

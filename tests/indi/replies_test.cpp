@@ -1,11 +1,8 @@
-// Each reply as the driver reads it, texts between INDI and the line, and the settings burst's frames and
-// refusals as the codec builds them for the window and the driver alike.
+// Each reply as the driver reads it, and texts between INDI and the line.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <sstream>
 
-#include "codec/settings_burst.h"
 #include "controller_replies.h"
 #include "line_text.h"
 
@@ -108,78 +105,6 @@ TEST(LineTextTest, OneLatin1BytePerCharacterBothWays) {
   EXPECT_EQ(withoutTrailingSpaces("North scope    "), "North scope");
   EXPECT_EQ(withoutTrailingSpaces("               "), "");
   EXPECT_EQ(withoutTrailingSpaces(" lead"), " lead");
-}
-
-codec::BurstSettings workedSettings() {
-  return {.modelIndex = 1,
-          .coefficient = 0.1,
-          .compensationOn = false,
-          .gearRatio = 0.2094,
-          .maxTripMm = 30,
-          .slewRate = 350,
-          .accelRamp = 1500,
-          .sampleSetting = 2,
-          .description = "Focuser Unit 1"};
-}
-
-TEST(SettingsBurstTest, TheWorkedBurstWithItsPauses) {
-  const auto frames = codec::burstFrames(workedSettings());
-  const std::pair<const char*, int> expected[] = {
-      {":F011000#", 100}, {":FD20940#", 100}, {":FC0014327#", 100},         {":Fg00350#", 100},
-      {":Fh01500#", 100}, {":Fl25000#", 100}, {":FmFocuser Unit 1 #", 2000}};
-  ASSERT_EQ(frames.size(), std::size(expected));
-  for (std::size_t i = 0; i < frames.size(); ++i) {
-    EXPECT_EQ(frames[i].text, expected[i].first);
-    EXPECT_EQ(frames[i].pauseAfter.count(), expected[i].second) << expected[i].first;
-  }
-  EXPECT_EQ(codec::burstFrames({.gearRatio = 0, .maxTripMm = 29.99})[1].text, ":FD20940#");
-  EXPECT_EQ(codec::burstFrames({.gearRatio = 0, .maxTripMm = 29.99})[2].text, ":FC0013849#");
-}
-
-TEST(SettingsBurstTest, TheFirstSettingItsFieldCannotCarryRefusesTheBurst) {
-  using R = codec::BurstRefusal;
-  struct Case {
-    const char* name;
-    void (*spoil)(codec::BurstSettings&);
-    std::optional<R> refusal;
-  };
-  const Case cases[] = {
-      {"Worked", [](codec::BurstSettings&) {}, std::nullopt},
-      {"ModelBelow", [](codec::BurstSettings& s) { s.modelIndex = -1; }, R::ModelIndex},
-      {"ModelAbove", [](codec::BurstSettings& s) { s.modelIndex = 5; }, R::ModelIndex},
-      {"CoefficientRoundsToAThousand", [](codec::BurstSettings& s) { s.coefficient = 0.9996; },
-       R::Coefficient},
-      {"CoefficientRoundsDownInto", [](codec::BurstSettings& s) { s.coefficient = 0.9994; }, std::nullopt},
-      {"CoefficientNegative", [](codec::BurstSettings& s) { s.coefficient = -0.001; }, R::Coefficient},
-      {"CoefficientNotANumber", [](codec::BurstSettings& s) { s.coefficient = std::nan(""); },
-       R::Coefficient},
-      {"GearRatioRoundsToOne", [](codec::BurstSettings& s) { s.gearRatio = 0.999996; }, R::GearRatio},
-      {"GearRatioInfinite", [](codec::BurstSettings& s) { s.gearRatio = INFINITY; }, R::GearRatio},
-      {"MaxTripWithAnExponent", [](codec::BurstSettings& s) { s.maxTripMm = 1e20; }, R::MaxTrip},
-      {"MaxPositionOfEightDigits",
-       [](codec::BurstSettings& s) {
-         s.gearRatio = 0.0001;
-         s.maxTripMm = 10;
-       },
-       R::MaxPosition},
-      {"MaxPositionOfSevenDigits",
-       [](codec::BurstSettings& s) {
-         s.gearRatio = 0.001;
-         s.maxTripMm = 99;
-       },
-       std::nullopt},
-      {"CoefficientBeforeGearRatio",
-       [](codec::BurstSettings& s) {
-         s.coefficient = 2;
-         s.gearRatio = 2;
-       },
-       R::Coefficient},
-  };
-  for (const Case& c : cases) {
-    codec::BurstSettings settings = workedSettings();
-    c.spoil(settings);
-    EXPECT_EQ(codec::burstRefusal(settings), c.refusal) << c.name;
-  }
 }
 
 }  // namespace

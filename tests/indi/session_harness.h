@@ -13,6 +13,7 @@
 
 #include "codec/command_grammar.h"
 #include "controller.h"
+#include "controller_harness.h"
 #include "session.h"
 
 namespace merovan::indi::testing {
@@ -38,22 +39,11 @@ inline void PrintTo(const SentFrame& f, std::ostream* out) {
   *out << f.at.count() << " ms " << f.frame;
 }
 
-/// Settings unlike the fresh ones, so that every value shows it was read.
+/// Settings unlike the fresh ones, so that every value shows it was read: the simulator tests' own, with
+/// the air below zero so that the temperature's sign is read.
 inline sim::ControllerSetup distinctSetup() {
-  sim::ControllerSetup setup;
-  setup.settings.positionSteps = 1234;
-  setup.settings.maxTravelSteps = 20000;
-  setup.settings.gearRatioHundredThousandths = 50000;
-  setup.settings.coefficientThousandths = 250;
-  setup.settings.compensationOn = false;
-  setup.settings.modelIndex = 3;
-  setup.settings.slewRate = 720;
-  setup.settings.accelRamp = 2500;
-  setup.settings.sampleSetting = 1;
-  setup.settings.description = "North scope    ";
-  setup.identity = {"131", "1207", "305", "2304", "ID1234567890"};
+  sim::ControllerSetup setup = sim::testing::distinctSetup();
   setup.temperature.startC = -4.25;
-  setup.temperature.driftCPerHour = 0;
   return setup;
 }
 

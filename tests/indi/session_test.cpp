@@ -179,6 +179,18 @@ TEST(SessionSyncTest, SendsTheStepNumberAndReadsTheCountBackAtOnce) {
   EXPECT_EQ(rig.session.motionLight(), Light::Ok);
 }
 
+// A go-to and a sync alike stay within the maximum travel the controller holds.
+TEST(SessionSyncTest, AGoToOrASyncBeyondTheMaximumTravelIsRefusedAndSendsNothing) {
+  SessionRig rig;
+  connected(rig).runUntil(700ms);
+  EXPECT_FALSE(rig.session.gotoAbsolute(20001));
+  EXPECT_FALSE(rig.session.sync(20001));
+  rig.exchange();
+  EXPECT_EQ(rig.framesSince(700ms), std::vector<std::string>{});
+  EXPECT_EQ(rig.logCount("Step 20001 lies beyond the maximum travel of 20000 steps."), 2u);
+  EXPECT_TRUE(rig.session.gotoAbsolute(20000));
+}
+
 TEST(SessionMoveEndTest, AFocuserThatStandsShortOfTheTargetEndsTheMoveInAlert) {
   SessionRig rig(std::nullopt);
   ScriptedController controller;

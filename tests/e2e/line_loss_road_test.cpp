@@ -50,7 +50,9 @@ TEST_F(LineLossRoadTest, AHangUpIsToldWithinAPollAndAFreshSimulatorConnectsOnThe
   EXPECT_FALSE(controls().Command7->isEnabled());
 
   // A poll period later still only the one message: the dead line is not written to and not told again.
+  const std::size_t writesAtTheLoss = platform.serialPort(0).writes.size();
   QTest::qWait(pollPeriodMs + 500);
+  EXPECT_EQ(platform.serialPort(0).writes.size(), writesAtTheLoss);
   EXPECT_EQ(platform.boxes.shown, std::vector<std::string>{lost});
 
   SimProcess fresh({"--no-register", "--identity", "FRESH-UNIT-2"});

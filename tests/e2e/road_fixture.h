@@ -1,5 +1,5 @@
-// The fixture every road shares: a runtime folder of its own, the real window on the road platform,
-// connecting a unit as a user does, and the controller state the roads start the simulator from.
+// The fixture every road shares: the real window on the road platform in a runtime folder of its own.
+// It connects a unit as a user does and writes the controller state the roads start the simulator from.
 #pragma once
 
 #include <gtest/gtest.h>

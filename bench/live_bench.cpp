@@ -17,11 +17,7 @@
 #include <QTimer>
 #include <QWindow>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -43,10 +39,9 @@
 #include "app/driver.h"
 #include "app/window_style.h"
 #include "bench_platform.h"
+#include "sim_process.h"
 #include "unit/panel_widgets.h"
 #include "wire_relay.h"
-
-extern char** environ;
 
 namespace merovan::bench {
 
@@ -84,46 +79,6 @@ bool runEventLoopUntil(const std::function<bool()>& condition, std::chrono::mill
   }
   return true;
 }
-
-// ---- a simulator process ----------------------------------------------------------------------------
-
-class Simulator {
- public:
-  Simulator(const std::string& binary, std::vector<std::string> arguments) {
-    int output[2];
-    if (::pipe(output) != 0) return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, output[0]);
-    arguments.insert(arguments.begin(), binary);
-    std::vector<char*> argv;
-    for (std::string& word : arguments) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    if (posix_spawn(&pid_, binary.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(output[1]);
-    char byte = 0;
-    pollfd ready{output[0], POLLIN, 0};
-    while (pid_ > 0 && ::poll(&ready, 1, 10000) > 0 && ::read(output[0], &byte, 1) == 1 && byte != '\n') {
-      device_ += byte;
-    }
-    ::close(output[0]);
-  }
-  ~Simulator() {
-    if (pid_ <= 0) return;
-    ::kill(pid_, SIGTERM);
-    int status = 0;
-    ::waitpid(pid_, &status, 0);
-  }
-  Simulator(const Simulator&) = delete;
-  Simulator& operator=(const Simulator&) = delete;
-  const std::string& device() const { return device_; }
-
- private:
-  pid_t pid_ = -1;
-  std::string device_;
-};
 
 // ---- this process's own figures -----------------------------------------------------------------------
 
@@ -244,23 +199,23 @@ struct Lines {
     for (int unit = 0; unit < options.units; ++unit) {
       std::vector<std::string> arguments{"--no-register", "--seed", std::to_string(unit + 1)};
       arguments.insert(arguments.end(), extra.begin(), extra.end());
-      simulators.push_back(std::make_unique<Simulator>(options.simulator, arguments));
+      simulators.push_back(std::make_unique<sim::testing::SimProcess>(options.simulator, arguments));
       if (relayed) {
-        relays.push_back(std::make_unique<WireRelay>(simulators.back()->device()));
+        relays.push_back(std::make_unique<WireRelay>(simulators.back()->devicePath()));
         devices.push_back(relays.back()->programDevice());
       } else {
-        devices.push_back(simulators.back()->device());
+        devices.push_back(simulators.back()->devicePath());
       }
     }
   }
   bool ready() const {
     for (const auto& simulator : simulators)
-      if (simulator->device().empty()) return false;
+      if (simulator->devicePath().empty()) return false;
     for (const auto& relay : relays)
       if (!relay->ready()) return false;
     return true;
   }
-  std::vector<std::unique_ptr<Simulator>> simulators;
+  std::vector<std::unique_ptr<sim::testing::SimProcess>> simulators;
   std::vector<std::unique_ptr<WireRelay>> relays;
   std::vector<std::string> devices;
 };

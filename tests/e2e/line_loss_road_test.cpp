@@ -2,16 +2,13 @@
 // ends its connection with a message of its own, and a fresh simulator connects on the same unit.
 #include <gtest/gtest.h>
 
-#include <QComboBox>
 #include <QLabel>
 #include <QTabBar>
 #include <QTest>
 #include <string>
 #include <vector>
 
-#include "app/driver.h"
-#include "platform/qt/qt_platform.h"
-#include "road_platform.h"
+#include "road_fixture.h"
 #include "sim_process.h"
 #include "unit/panel_widgets.h"
 
@@ -19,30 +16,13 @@ namespace merovan {
 namespace {
 
 using sim::testing::SimProcess;
-using sim::testing::TempRuntimeFolder;
+using testing::eventually;
 
-constexpr int generousWaitMs = 20000;
 // The loss must be told within one poll period of the hang-up; the rest is room for a loaded machine.
 constexpr int pollPeriodMs = 2000;
 constexpr int marginMs = 3000;
 
-using testing::RecordingBoxes;
-using testing::RoadPlatform;
-
-class LineLossRoadTest : public ::testing::Test {
- protected:
-  void connectTo(const std::string& device) {
-    driver.show();
-    controls().ComboComExar->setEditText(QString::fromStdString(device));
-    QTest::mouseClick(controls().Command6, Qt::LeftButton);
-  }
-  const unit::UnitControls& controls() { return driver.program().unit(0).controls; }
-  bool connected() { return controls().Command6->text() == "Disconnect"; }
-
-  TempRuntimeFolder runtime;
-  RoadPlatform platform;
-  app::Driver driver{platform};
-};
+class LineLossRoadTest : public testing::RoadTest {};
 
 TEST_F(LineLossRoadTest, AHangUpIsToldWithinAPollAndAFreshSimulatorConnectsOnTheSameUnit) {
   std::string lostDevice;
@@ -51,9 +31,7 @@ TEST_F(LineLossRoadTest, AHangUpIsToldWithinAPollAndAFreshSimulatorConnectsOnThe
     SimProcess sim({"--no-register", "--hang-up-after", "7"});
     ASSERT_FALSE(sim.devicePath().empty());
     lostDevice = sim.devicePath();
-    connectTo(lostDevice);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return connected(); }, generousWaitMs))
-        << controls().Command6->text().toStdString();
+    ASSERT_TRUE(connects(0, lostDevice));
     ASSERT_TRUE(platform.boxes.shown.empty());
     // Returns a few milliseconds after the hang-up; meanwhile the program handles no event.
     ASSERT_TRUE(sim.waitForExit().has_value());
@@ -72,18 +50,18 @@ TEST_F(LineLossRoadTest, AHangUpIsToldWithinAPollAndAFreshSimulatorConnectsOnThe
   EXPECT_FALSE(controls().Command7->isEnabled());
 
   // A poll period later still only the one message: the dead line is not written to and not told again.
+  const std::size_t writesAtTheLoss = platform.serialPort(0).writes.size();
   QTest::qWait(pollPeriodMs + 500);
+  EXPECT_EQ(platform.serialPort(0).writes.size(), writesAtTheLoss);
   EXPECT_EQ(platform.boxes.shown, std::vector<std::string>{lost});
 
   SimProcess fresh({"--no-register", "--identity", "FRESH-UNIT-2"});
   ASSERT_FALSE(fresh.devicePath().empty());
-  connectTo(fresh.devicePath());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return connected(); }, generousWaitMs))
-      << controls().Command6->text().toStdString();
+  ASSERT_TRUE(connects(0, fresh.devicePath()));
   EXPECT_TRUE(platform.serialPort(0).isOpen());
   // The fresh controller's read-out filled the panel, and its polls answer.
   EXPECT_EQ(controls().Label12->text().toStdString(), "ID CODE: FRESH-UNIT-2");
-  EXPECT_TRUE(QTest::qWaitFor([&] { return controls().Text1->text().endsWith(" mm"); }, generousWaitMs))
+  EXPECT_TRUE(eventually([&] { return controls().Text1->text().endsWith(" mm"); }))
       << controls().Text1->text().toStdString();
   EXPECT_EQ(platform.boxes.shown, std::vector<std::string>{lost});
 

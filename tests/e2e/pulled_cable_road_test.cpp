@@ -3,17 +3,14 @@
 // more, the other unit polls on, and a fresh simulator connects on the same unit.
 #include <gtest/gtest.h>
 
-#include <QComboBox>
 #include <QLabel>
 #include <QTabBar>
 #include <QTest>
 #include <algorithm>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include "app/driver.h"
-#include "road_platform.h"
+#include "road_fixture.h"
 #include "sim_process.h"
 #include "unit/panel_widgets.h"
 
@@ -21,18 +18,8 @@ namespace merovan {
 namespace {
 
 using sim::testing::SimProcess;
-using sim::testing::TempRuntimeFolder;
+using testing::eventually;
 using testing::RecordingSerialPort;
-using testing::RoadPlatform;
-
-constexpr int generousWaitMs = 20000;
-
-/// Runs the event loop until `condition` holds, within the generous wait; true when it did. Not QTRY_*:
-/// they report to QtTest's own result, which a GoogleTest run never reads.
-template <typename Condition>
-bool eventually(Condition condition) {
-  return QTest::qWaitFor(condition, generousWaitMs);
-}
 
 const std::string writeQuestion =
     "WARNING! Pressing OK, any existing data will be overwritten! Do you want to proceed?";
@@ -51,7 +38,7 @@ struct PulledCableRoad {
   friend void PrintTo(const PulledCableRoad& road, std::ostream* out) { *out << road.name; }
 };
 
-class PulledCableRoadTest : public ::testing::Test, public ::testing::WithParamInterface<PulledCableRoad> {
+class PulledCableRoadTest : public testing::RoadTest, public ::testing::WithParamInterface<PulledCableRoad> {
  public:
   // The pull comes by itself, on a request of the read-out or the poll the state waits for.
   void pressConnect() { connectTo(0, device_); }
@@ -74,22 +61,8 @@ class PulledCableRoadTest : public ::testing::Test, public ::testing::WithParamI
     if (upHeld_) QTest::mouseRelease(controls(0).Command64, Qt::LeftButton);
   }
 
-  unit::Unit& unit(int index) { return driver.program().unit(index); }
-  const unit::UnitControls& controls(int index) { return unit(index).controls; }
   RecordingSerialPort& port(int index) { return platform.serialPort(index); }
-  bool connected(int index) { return controls(index).Command6->text() == "Disconnect"; }
-
-  void connectTo(int index, const std::string& device) {
-    driver.show();
-    driver.program().shared.tabStrip->setCurrentIndex(index);
-    controls(index).ComboComExar->setEditText(QString::fromStdString(device));
-    QTest::mouseClick(controls(index).Command6, Qt::LeftButton);
-  }
-  void connectFully(int index, const std::string& device) {
-    connectTo(index, device);
-    ASSERT_TRUE(eventually([&] { return connected(index); }))
-        << controls(index).Command6->text().toStdString();
-  }
+  void connectFully(int index, const std::string& device) { ASSERT_TRUE(connects(index, device)); }
 
   /// The unit as the loss leaves it: idle, ready to connect, and nothing left running that could write.
   void expectIdleAndReady(int index) {
@@ -118,9 +91,6 @@ class PulledCableRoadTest : public ::testing::Test, public ::testing::WithParamI
                                                   }));
   }
 
-  TempRuntimeFolder runtime;
-  RoadPlatform platform;
-  app::Driver driver{platform};
   std::string device_;
 
  private:
@@ -180,10 +150,7 @@ TEST_P(PulledCableRoadTest, EndsTheConnectionWithItsMessageWritesNoMoreAndConnec
 
   // Connect works again on the same unit: a complete read-out from a fresh controller, and its polls. It
   // stands on step 1000 of 0.2094 hundredths of a millimetre, 002.09 mm, far from where the first stood.
-  const auto state = runtime.file("fresh.state");
-  std::ofstream(state) << "position 1000\nmax-travel 14323\ngear-ratio 20940\ncoefficient 100\n"
-                          "compensation off\nmodel 1\nslew-rate 500\naccel-ramp 2000\nsamples 2\n"
-                          "description \"Fresh focuser  \"\n";
+  const auto state = stateFile("fresh.state", 1000, "Fresh focuser  ");
   SimProcess fresh({"--no-register", "--identity", "FRESH-UNIT-1", "--state", state.string()});
   ASSERT_FALSE(fresh.devicePath().empty());
   connectFully(0, fresh.devicePath());

@@ -3,17 +3,13 @@
 // that never answers.
 #include <gtest/gtest.h>
 
-#include <QComboBox>
 #include <QLabel>
 #include <QTabBar>
 #include <QTest>
 #include <algorithm>
-#include <fstream>
 #include <sstream>
 
-#include "app/driver.h"
-#include "platform/qt/qt_platform.h"
-#include "road_platform.h"
+#include "road_fixture.h"
 #include "sim_process.h"
 #include "unit/colours.h"
 #include "unit/panel_widgets.h"
@@ -21,28 +17,9 @@
 namespace merovan {
 namespace {
 
+using sim::testing::fileText;
 using sim::testing::SimProcess;
-using sim::testing::TempRuntimeFolder;
-
-constexpr int generousWaitMs = 20000;
-
-/// Runs the event loop until `condition` holds, within the generous wait; true when it did. Not QTRY_*:
-/// they report to QtTest's own result, which a GoogleTest run never reads, and a time-out in one would
-/// end the test early as passed.
-template <typename Condition>
-bool eventually(Condition condition) {
-  return QTest::qWaitFor(condition, generousWaitMs);
-}
-
-using testing::RecordingBoxes;
-using testing::RoadPlatform;
-
-std::string fileText(const std::filesystem::path& path) {
-  std::ifstream file(path);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
+using testing::eventually;
 
 /// The frames the simulator logged as received.
 std::vector<std::string> receivedFrames(const std::filesystem::path& log) {
@@ -73,14 +50,8 @@ std::size_t timesReceived(const std::vector<std::string>& frames, const std::str
   return static_cast<std::size_t>(std::count(frames.begin(), frames.end(), frame));
 }
 
-class SimulatorRoadTest : public ::testing::Test {
+class SimulatorRoadTest : public testing::RoadTest {
  protected:
-  void connectTo(const std::string& device) {
-    driver.show();
-    controls().ComboComExar->setEditText(QString::fromStdString(device));
-    QTest::mouseClick(controls().Command6, Qt::LeftButton);
-  }
-  const unit::UnitControls& controls() { return driver.program().unit(0).controls; }
   /// Both read-outs that a motion marks stale are in `colour`.
   bool readoutsIn(const QColor& colour) {
     return unit::textColour(controls().Text1) == colour && unit::textColour(controls().Text4) == colour;
@@ -91,26 +62,12 @@ class SimulatorRoadTest : public ::testing::Test {
            controls().Text4->text().toStdString() + " " +
            unit::textColour(controls().Text4).name().toStdString();
   }
-
-  TempRuntimeFolder runtime;
-  RoadPlatform platform;
-  app::Driver driver{platform};
 };
 
 TEST_F(SimulatorRoadTest, ConnectsPollsAndDisconnects) {
   // The controller as the road wants it, every value written out: 12345 steps of 0.2094 hundredths of a
   // millimetre stand at 2585.04 hundredths; the description's 15 characters end in a space, kept as sent.
-  const auto state = runtime.file("unit1.state");
-  std::ofstream(state) << "position 12345\n"
-                          "max-travel 14323\n"
-                          "gear-ratio 20940\n"
-                          "coefficient 100\n"
-                          "compensation off\n"
-                          "model 1\n"
-                          "slew-rate 500\n"
-                          "accel-ramp 2000\n"
-                          "samples 2\n"
-                          "description \"Road focuser 1 \"\n";
+  const auto state = stateFile("unit1.state", 12345, "Road focuser 1 ");
   const auto log = runtime.file("unit1.log");
   // No drift, and the seed fixes the wander and the sensor noise: the air wanders by up to 0.01 °C a
   // second and a reading adds up to 0.04 °C. With these, a first reading taken anywhere from 4 to 40 s
@@ -118,10 +75,7 @@ TEST_F(SimulatorRoadTest, ConnectsPollsAndDisconnects) {
   SimProcess sim({"--no-register", "--log", log.string(), "--state", state.string(), "--identity",
                   "ROAD-UNIT-01", "--temperature", "12.05", "--drift", "0", "--seed", "1"});
   ASSERT_FALSE(sim.devicePath().empty());
-  connectTo(sim.devicePath());
-
-  ASSERT_TRUE(eventually([&] { return controls().Command6->text() == "Disconnect"; }))
-      << controls().Command6->text().toStdString();
+  ASSERT_TRUE(connects(0, sim.devicePath()));
   EXPECT_EQ(controls().Label4->text().toStdString(), "HW Version: 120 Date: 03.15");
   EXPECT_EQ(controls().Label19->text().toStdString(), "FW Version: 216 Date: 21.10");
   EXPECT_EQ(controls().Label12->text().toStdString(), "ID CODE: ROAD-UNIT-01");
@@ -165,24 +119,12 @@ TEST_F(SimulatorRoadTest, GoesToAStepThenJogsUp) {
   // 29.99 / 0.2094 x 100 = 14321.9 steps and 500 is well inside it. At a slew rate of 500 (2000 steps a
   // second) and a ramp of 2000 the 500 steps down take about a second, less than the 2 s before the next
   // poll.
-  const auto state = runtime.file("unit1.state");
-  std::ofstream(state) << "position 1000\n"
-                          "max-travel 14323\n"
-                          "gear-ratio 20940\n"
-                          "coefficient 100\n"
-                          "compensation off\n"
-                          "model 1\n"
-                          "slew-rate 500\n"
-                          "accel-ramp 2000\n"
-                          "samples 2\n"
-                          "description \"Road focuser 2 \"\n";
+  const auto state = stateFile("unit1.state", 1000, "Road focuser 2 ");
   const auto log = runtime.file("unit1.log");
   SimProcess sim(
       {"--no-register", "--log", log.string(), "--state", state.string(), "--drift", "0", "--seed", "1"});
   ASSERT_FALSE(sim.devicePath().empty());
-  connectTo(sim.devicePath());
-  ASSERT_TRUE(eventually([&] { return controls().Command6->text() == "Disconnect"; }))
-      << controls().Command6->text().toStdString();
+  ASSERT_TRUE(connects(0, sim.devicePath()));
   ASSERT_EQ(controls().Text10->text().toStdString(), "29.99");
   ASSERT_TRUE(eventually([&] {
     return controls().Text4->text() == "0001000" && controls().Text1->text() == "002.09 mm" &&
@@ -239,9 +181,7 @@ TEST_F(SimulatorRoadTest, ALineThatGoesAwayEndsTheConnectionAndConnectWorksAgain
   SimProcess sim({"--no-register", "--hang-up-after", "10"});  // well after the read-out ends
   const std::string device = sim.devicePath();
   ASSERT_FALSE(device.empty());
-  connectTo(device);
-  ASSERT_TRUE(eventually([&] { return controls().Command6->text() == "Disconnect"; }))
-      << controls().Command6->text().toStdString();
+  ASSERT_TRUE(connects(0, device));
   ASSERT_TRUE(sim.waitForExit().has_value());
 
   // The program sees the hang-up by itself: the connection ends, the port closes and the user is told
@@ -257,9 +197,7 @@ TEST_F(SimulatorRoadTest, ALineThatGoesAwayEndsTheConnectionAndConnectWorksAgain
   // Connect can be pressed again, and connects to a controller that is there.
   SimProcess next({"--no-register"});
   ASSERT_FALSE(next.devicePath().empty());
-  connectTo(next.devicePath());
-  EXPECT_TRUE(eventually([&] { return controls().Command6->text() == "Disconnect"; }))
-      << controls().Command6->text().toStdString();
+  EXPECT_TRUE(connects(0, next.devicePath()));
   EXPECT_TRUE(platform.serialPort(0).isOpen());
   EXPECT_EQ(platform.boxes.shown.size(), 1u);
 }
@@ -267,7 +205,7 @@ TEST_F(SimulatorRoadTest, ALineThatGoesAwayEndsTheConnectionAndConnectWorksAgain
 TEST_F(SimulatorRoadTest, ASilentControllerTimesOut) {
   SimProcess sim({"--no-register", "--silent"});
   ASSERT_FALSE(sim.devicePath().empty());
-  connectTo(sim.devicePath());
+  connectTo(0, sim.devicePath());
   ASSERT_TRUE(eventually([&] { return !platform.boxes.shown.empty(); }));
   EXPECT_EQ(platform.boxes.shown.size(), 1u);
   EXPECT_EQ(platform.boxes.shown[0], "Please select another Virtual COM Port");

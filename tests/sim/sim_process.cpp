@@ -54,19 +54,22 @@ TempRuntimeFolder::~TempRuntimeFolder() {
   std::filesystem::remove_all(path_, ignored);
 }
 
-SimProcess::SimProcess(const std::vector<std::string>& arguments) {
+SimProcess::SimProcess(const std::vector<std::string>& arguments)
+    : SimProcess(MEROVAN_SIM_BINARY, arguments) {}
+
+SimProcess::SimProcess(const std::string& binary, const std::vector<std::string>& arguments) {
   int output[2];
   if (::pipe(output) != 0) return;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
   posix_spawn_file_actions_addclose(&actions, output[0]);
-  std::vector<std::string> words{MEROVAN_SIM_BINARY};
+  std::vector<std::string> words{binary};
   words.insert(words.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
   for (auto& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
-  if (posix_spawn(&pid_, MEROVAN_SIM_BINARY, &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+  if (posix_spawn(&pid_, binary.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
   posix_spawn_file_actions_destroy(&actions);
   ::close(output[1]);
   if (pid_ > 0) devicePath_ = readLine(output[0], RealClock::now() + generousWait);

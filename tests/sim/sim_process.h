@@ -38,6 +38,8 @@ class SimProcess {
   /// Starts merovan-sim with `arguments` and waits for the device path it prints; devicePath() is
   /// empty when none came.
   explicit SimProcess(const std::vector<std::string>& arguments);
+  /// The same with the simulator at `binary` rather than the one of this build.
+  SimProcess(const std::string& binary, const std::vector<std::string>& arguments);
   ~SimProcess();
   SimProcess(const SimProcess&) = delete;
   SimProcess& operator=(const SimProcess&) = delete;

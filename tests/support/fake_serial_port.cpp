@@ -30,9 +30,10 @@ bool FakeSerialPort::setPort(const platform::PortSelection& selection) {
 }
 
 bool FakeSerialPort::open() {
-  if (!chosen_ || open_ || openFails_ || gone_) return false;
+  if (!chosen_ || open_ || openFails_ || !devicePresent_) return false;
   if (deviceInUse_ && deviceInUse_(*chosen_)) return false;
   open_ = true;
+  handleDead_ = false;
   return true;
 }
 
@@ -42,7 +43,7 @@ void FakeSerialPort::close() {
 }
 
 bool FakeSerialPort::write(std::string_view bytes) {
-  if (!open_ || gone_) {
+  if (!open_ || handleDead_) {
     refusedWrites_.push_back(PortWrite{clock_.now(), std::string(bytes)});
     return false;
   }
@@ -56,8 +57,9 @@ bool FakeSerialPort::write(std::string_view bytes) {
 }
 
 void FakeSerialPort::portGone() {
-  const bool wasOpen = open_ && !gone_;
-  gone_ = true;
+  const bool wasOpen = open_ && !handleDead_;
+  devicePresent_ = false;
+  handleDead_ = true;
   waiting_.clear();
   if (!wasOpen) return;
   reportLostAt(clock_.now());
@@ -77,7 +79,7 @@ void FakeSerialPort::reportLostAt(std::chrono::milliseconds at) {
 }
 
 void FakeSerialPort::receive(std::string_view text) {
-  if (!open_ || gone_) return;
+  if (!open_ || handleDead_) return;
   waiting_.insert(waiting_.end(), text.begin(), text.end());
   if (delivering_) return;  // the delivery under way hands these on after its handler returns
   delivering_ = true;

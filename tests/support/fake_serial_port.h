@@ -38,8 +38,9 @@ bool sameDevice(const platform::PortSelection& a, const platform::PortSelection&
 /// Behaves as the real port does where the program can tell:
 /// - setPort() refuses COM number 0 without a device path (or anything, after setPortFails()); a
 ///   refused selection leaves nothing chosen, so the next open() fails. It never opens or closes.
-/// - open() fails with nothing chosen, when already open, after openFails() or portGone(), and when
-///   another port holds the same device (see the constructor).
+/// - open() fails with nothing chosen, when already open, after openFails(), while the cable is out
+///   (portGone() until cablePluggedIn()), and when another port holds the same device (see the
+///   constructor).
 /// - write() on a closed or gone port fails and is kept apart in refusedWrites(); writes() holds only
 ///   what reached the line.
 /// - Received bytes go to the handler one at a time and never re-entrantly: bytes that arrive while
@@ -49,6 +50,9 @@ bool sameDevice(const platform::PortSelection& a, const platform::PortSelection&
 ///   clock's next event the port closes and the line-lost handler is called once, as a real port does
 ///   after a resource error. While the program is busy (see the constructor), as inside a message box,
 ///   the call waits and comes 1 ms later in virtual time, as the real port's waits for the box to close.
+/// - cablePluggedIn() brings the device back: the next open() succeeds again. A port still open since
+///   the pull stays dead until the program closes it, as the handle of a device that went does, and
+///   its loss is still reported.
 class FakeSerialPort final : public platform::SerialPort {
  public:
   /// Answers whether some other port of the program holds the device of a selection open.
@@ -75,6 +79,8 @@ class FakeSerialPort final : public platform::SerialPort {
   void setPortFails(bool fails = true) { setPortFails_ = fails; }
   void openFails(bool fails = true) { openFails_ = fails; }
   void portGone();
+  void cablePluggedIn() { devicePresent_ = true; }
+  bool cableOut() const { return !devicePresent_; }
   void setResponder(Responder responder) { responder_ = std::move(responder); }
 
   // Playing the controller.
@@ -103,7 +109,8 @@ class FakeSerialPort final : public platform::SerialPort {
 
   std::optional<platform::PortSelection> chosen_;
   bool open_ = false;
-  bool gone_ = false;
+  bool devicePresent_ = true;  // false from a pulled cable until it is plugged in again
+  bool handleDead_ = false;    // the open handle outlived its device: it writes and receives nothing
   bool setPortFails_ = false;
   bool openFails_ = false;
 

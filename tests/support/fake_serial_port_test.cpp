@@ -73,6 +73,38 @@ TEST_F(FakeSerialPortTest, AClosedOrGonePortRefusesWritesKeptApartAndReceivesNot
             (std::vector<PortWrite>{{0ms, ":F6ASKP0#"}, {10ms, ":F5ASKT0#"}, {10ms, ":F8ASKS0#"}}));
 }
 
+// The cable back in revives the device, not the handle the program still holds from before the pull.
+TEST_F(FakeSerialPortTest, APluggedInCableOpensAgainOnlyAfterTheDeadPortIsClosed) {
+  int losses = 0;
+  port.setLineLostHandler([&losses] { ++losses; });
+  openOnCom(3);
+  port.portGone();
+  EXPECT_TRUE(port.cableOut());
+  port.cablePluggedIn();
+  EXPECT_FALSE(port.cableOut());
+  EXPECT_FALSE(port.write(":F6ASKP0#"));
+  port.receive(":F6");
+  EXPECT_TRUE(received.empty());
+  clock.advance(0ms);
+  EXPECT_EQ(losses, 1);  // the pull is still told
+  EXPECT_FALSE(port.isOpen());
+
+  ASSERT_TRUE(port.open());
+  EXPECT_TRUE(port.write(":F5ASKT0#"));
+  port.receive(":F5");
+  EXPECT_EQ(receivedText(), ":F5");
+  EXPECT_EQ(port.writes(), (std::vector<PortWrite>{{0ms, ":F5ASKT0#"}}));
+
+  // Pulled while closed: nothing to tell, and no open until it is back.
+  port.close();
+  port.portGone();
+  EXPECT_FALSE(port.open());
+  port.cablePluggedIn();
+  EXPECT_TRUE(port.open());
+  clock.advance(1s);
+  EXPECT_EQ(losses, 1);
+}
+
 TEST_F(FakeSerialPortTest, SetPortAndOpenFollowTheSelectionAndTheScript) {
   struct Case {
     std::string name;

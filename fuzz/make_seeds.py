@@ -95,6 +95,77 @@ def box_handler_seeds():
     write(t, "write-then-disconnect", b"\0\0" + bytes([10, 0]) + ok + bytes([19]) + ok + bytes([18, 3]))
 
 
+# fuzz_window_session: one window for the whole run, each input starting with the three units connected and
+# their read-outs under way; steps, each a byte (pause << 3 | kind) and what its kind reads: 0 pick a unit (a
+# byte), 1 bytes from its controller (a length byte and the bytes), 2 replies (0 the read-out, 1 the polls,
+# 2 the read-out without its maximum travel, 3 the maximum travel alone), 3 press Connect or Disconnect, 4 type
+# a port (0 its own, 1 the next unit's, 2 one with no number, 3 a device) and press, 5 pull its cable, 6 plug
+# it in, 7 press WRITE. Each box that opens takes one answer byte, as in the other window targets. Pauses by
+# index: 0 0ms, 12 500ms, 15 1000ms, 18 2000ms, 25 5000ms, 28 6000ms, 31 12000ms.
+OK, CANCEL = b"\0", b"\1"
+
+
+def step(kind, pause, extra=b""):
+    return bytes([pause << 3 | kind]) + extra
+
+
+def pick(unit, pause=0):
+    return step(0, pause, bytes([unit]))
+
+
+def line(data, pause=0, answers=b""):
+    assert len(data) < 256
+    return step(1, pause, bytes([len(data)]) + data) + answers
+
+
+def replies(which, pause=0, answers=b""):
+    return step(2, pause, bytes([which])) + answers
+
+
+def press(pause=0, answers=b""):
+    return step(3, pause) + answers
+
+
+def port(which, pause=0, answers=b""):
+    return step(4, pause, bytes([which])) + answers
+
+
+def pull(pause=0, answers=b""):
+    return step(5, pause) + answers
+
+
+def plug(pause=0):
+    return step(6, pause)
+
+
+def write_settings(pause=0, answers=b""):
+    return step(7, pause) + answers
+
+
+def window_session_seeds():
+    t = "fuzz_window_session"
+    reconnect = press() + press(12) + replies(0, 18)
+    write(t, "reconnect", pick(1) + reconnect)
+    write(t, "polls-answered", pick(0) + replies(1, 18) + replies(1, 18) + replies(1, 18))
+    write(t, "polls-unanswered", pick(0, 31) + pick(0, 31))
+    write(t, "pulled-while-connected", pick(0) + pull(15, OK) + press(0, OK) + plug() + press() + replies(0, 18))
+    write(t, "pulled-while-connecting", pick(2) + press() + press(15) + pull(15, OK) + plug() + press() + replies(0))
+    write(t, "pulled-and-left", pick(1) + pull(15, OK))
+    write(t, "silent-time-out", pick(1) + press() + press(28, OK))
+    write(t, "readout-without-travel", pick(0) + press() + press() + replies(2, 31, OK))
+    write(t, "recovery", pick(0) + press() + press() + line(READOUT.replace(b"F40014323", b"F4001432X"), 31, OK + OK)
+          + replies(0, 18))
+    write(t, "recovery-cancelled", pick(2) + press() + press() + line(READOUT.replace(b"FG00350", b"FG00200"), 31,
+                                                                        CANCEL + OK))
+    write(t, "port-of-the-next-unit", pick(0) + press() + port(1, 0, OK) + port(0) + replies(0))
+    write(t, "port-without-number", pick(2) + press() + port(2, 0, OK))
+    write(t, "one-device-for-two", pick(1) + press() + port(3) + replies(0) + pick(2) + press() + port(3, 0, OK))
+    write(t, "write-then-disconnect", pick(0) + write_settings(18, OK) + press(0, OK) + press() + replies(0))
+    write(t, "write-cancelled-then-disconnect", pick(1) + write_settings(18, CANCEL) + press(0, CANCEL))
+    write(t, "noise", pick(2) + line(b"\xff\x00::F#F6##:F6123456789012345678901234567890#" * 3, 18))
+    write(t, "unit-switch-while-connecting", pick(0) + press() + press() + pick(1) + press() + pick(0) + replies(0))
+
+
 # fuzz_number_rules: a text, then (when the input is longer than 16 bytes) the last 16 bytes as two doubles:
 # a max trip and a gear ratio.
 def number_rule_seeds():
@@ -154,5 +225,6 @@ def sim_seeds():
 
 receive_path_seeds()
 box_handler_seeds()
+window_session_seeds()
 number_rule_seeds()
 sim_seeds()

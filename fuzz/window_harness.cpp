@@ -14,6 +14,7 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/readout_replies.h"
@@ -44,6 +45,11 @@ std::optional<std::string> frameWithMarkInside(const std::vector<testing::PortWr
   return std::nullopt;
 }
 
+std::function<void()>& beforeFault() {
+  static std::function<void()> keep;
+  return keep;
+}
+
 bool supportReportedFailure() {
   return ::testing::UnitTest::GetInstance()->ad_hoc_test_result().Failed();
 }
@@ -63,17 +69,35 @@ void ensureApplication() {
 
 void fault(std::string_view what) {
   std::cerr << "fuzz fault: " << what << std::endl;
+  // Taken out first, so that a fault inside it aborts at once.
+  if (const std::function<void()> keep = std::exchange(beforeFault(), {})) keep();
   std::abort();
 }
 
-WindowUnderFuzz::WindowUnderFuzz(FuzzInput& input) {
-  ensureApplication();
+void setBeforeFault(std::function<void()> keep) {
+  beforeFault() = std::move(keep);
+}
+
+WindowUnderFuzz::WindowUnderFuzz(FuzzInput& input) : boxAnswers_(&input) {
   const std::uint8_t system = input.byte();
   platform_.setDecimalSeparator((system & 1) ? ',' : '.');
   platform_.setTraceRequested((system & 2) != 0);
+  build();
+}
+
+WindowUnderFuzz::WindowUnderFuzz() {
+  build();
+  // Nor repainted, as a click on a button or a tab would do at once: on a window that lives for many
+  // inputs, the painting of Qt's own widgets took three quarters of the time.
+  driver_->setUpdatesEnabled(false);
+}
+
+void WindowUnderFuzz::build() {
+  ensureApplication();
   testing::ScriptedMessageBoxes& boxes = platform_.messageBoxes();
-  boxes.setOnShow([this, &input, &boxes](const testing::ShownBox& box) {
-    const std::uint8_t answer = input.byte();
+  boxes.setOnShow([this, &boxes](const testing::ShownBox& box) {
+    if (!boxAnswers_) return;
+    const std::uint8_t answer = boxAnswers_->byte();
     if (box.buttons == platform::BoxButtons::OkCancel && (answer & 1)) {
       boxes.queueAnswer(platform::BoxAnswer::Cancel);
     }
@@ -98,9 +122,17 @@ void WindowUnderFuzz::clickConnectButton(int index) {
   QTest::mouseClick(unit(index).controls.Command6, Qt::LeftButton);
 }
 
+QString WindowUnderFuzz::ownPortText(int index) {
+  return QStringLiteral("Test port (COM%1)").arg(5 + index);
+}
+
+void WindowUnderFuzz::clickTab(int index) {
+  QTest::mouseClick(&tabStrip(), Qt::LeftButton, {}, tabStrip().tabRect(index).center());
+}
+
 void WindowUnderFuzz::clickConnect(int index) {
-  driver_->program().shared.tabStrip->setCurrentIndex(index);
-  unit(index).controls.ComboComExar->setEditText(QStringLiteral("Test port (COM%1)").arg(5 + index));
+  tabStrip().setCurrentIndex(index);
+  unit(index).controls.ComboComExar->setEditText(ownPortText(index));
   clickConnectButton(index);
 }
 
@@ -128,6 +160,12 @@ void WindowUnderFuzz::checkAfterInput() {
     }
   }
   if (supportReportedFailure()) fault("the test platform reported a failure (see above)");
+}
+
+void WindowUnderFuzz::checkAndForget() {
+  checkAfterInput();
+  for (int index = 0; index < testing::TestPlatform::unitCount; ++index) port(index).clearWrites();
+  platform_.messageBoxes().clearShown();
 }
 
 void WindowUnderFuzz::showWhatHappened() {

@@ -42,6 +42,7 @@ bool openAndIdentify(unit::Unit& unit) {
 void connectUnit(unit::Unit& unit) {
   unit::recordEvent(unit, history::EntryKind::Connected);
   unit::resetLineWatch(unit);
+  unit.shownTravel = {};
   unit::showConnecting(unit);
   unit.connectTimeout->start();
   if (!openAndIdentify(unit)) {

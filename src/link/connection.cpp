@@ -26,6 +26,7 @@ void runOpenFailurePath(unit::Unit& unit) {
   unit::stopUnitTimers(unit);
   unit::tellUser(unit.shared, selectAnotherPortMessage, BoxIcon::Exclamation);
   if (unit.port->isOpen()) unit.port->close();
+  unit::clearNotAnswering(unit);
   unit::showConnectAbandoned(unit);
 }
 

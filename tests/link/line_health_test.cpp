@@ -372,6 +372,30 @@ TEST_F(LineHealthTest, NoiseWithoutAColonStopsAtSixtyFourCharactersAndTheNextRep
   EXPECT_EQ(controls(0).Command6->text(), "Disconnect");
 }
 
+// Every reply cut before its '#': the connect never completes and its polls go unanswered, so the unit is
+// marked as not answering before the read-out's deadline ends the connect. The mark goes with it.
+TEST_F(LineHealthTest, AConnectThatNeverCompletesTakesTheNoAnswerMarkWithIt) {
+  port(0).setResponder([whole = controllerAnswering()](std::string_view written) {
+    std::optional<ScriptedReply> reply = whole(written);
+    if (reply) reply->text.pop_back();
+    return reply;
+  });
+  QTabBar* tabs = program().shared.tabStrip;
+  clickConnect(0);
+  platform.advanceTo(8100ms);
+  ASSERT_FALSE(tabs->tabIcon(0).isNull()) << "three polls without their reply";
+  platform.advance(5s);
+
+  EXPECT_EQ(boxTexts(), std::vector<std::string>{"Please select another Virtual COM Port"});
+  EXPECT_FALSE(port(0).isOpen());
+  EXPECT_EQ(controls(0).Command6->text(), "Connect");
+  EXPECT_TRUE(controls(0).Command6->isEnabled());
+  EXPECT_FALSE(unit(0).pollTimer->isActive());
+  EXPECT_EQ(program().shared.statusText->text(), "Ready");
+  EXPECT_TRUE(tabs->tabIcon(0).isNull());
+  EXPECT_TRUE(tabs->tabToolTip(0).isEmpty());
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // A silent controller: stale read-outs first, then the status bar and the tab say so; it stays connected.
 

@@ -148,16 +148,18 @@ def window_session_seeds():
     write(t, "reconnect", pick(1) + reconnect)
     write(t, "polls-answered", pick(0) + replies(1, 18) + replies(1, 18) + replies(1, 18))
     write(t, "polls-unanswered", pick(0, 31) + pick(0, 31))
-    write(t, "pulled-while-connected", pick(0) + pull(15, OK) + press(0, OK) + plug() + press() + replies(0, 18))
+    # A failed open is told at once and again at the connect's time-out, which frees the button.
+    write(t, "pulled-while-connected", pick(0) + pull(15, OK) + press(28, OK + OK) + plug() + press() + replies(0, 18))
     write(t, "pulled-while-connecting", pick(2) + press() + press(15) + pull(15, OK) + plug() + press() + replies(0))
     write(t, "pulled-and-left", pick(1) + pull(15, OK))
     write(t, "silent-time-out", pick(1) + press() + press(28, OK))
     write(t, "readout-without-travel", pick(0) + press() + press() + replies(2, 31, OK))
-    write(t, "recovery", pick(0) + press() + press() + line(READOUT.replace(b"F40014323", b"F4001432X"), 31, OK + OK)
+    write(t, "recovery", pick(0) + press() + press() + line(READOUT.replace(b"F40014323", b"F4001432X"), 15, OK + OK)
           + replies(0, 18))
-    write(t, "recovery-cancelled", pick(2) + press() + press() + line(READOUT.replace(b"FG00350", b"FG00200"), 31,
-                                                                        CANCEL + OK))
-    write(t, "port-of-the-next-unit", pick(0) + press() + port(1, 0, OK) + port(0) + replies(0))
+    # The replies after the one that fails arrive once the recovery is done, and complete its read-out.
+    write(t, "recovery-then-the-rest", pick(2) + press() + press()
+          + line(READOUT.replace(b"FG00350", b"FG00200"), 31, OK + OK))
+    write(t, "port-of-the-next-unit", pick(0) + press() + port(1, 28, OK + OK) + port(0) + replies(0))
     write(t, "port-without-number", pick(2) + press() + port(2, 0, OK))
     write(t, "one-device-for-two", pick(1) + press() + port(3) + replies(0) + pick(2) + press() + port(3, 0, OK))
     write(t, "write-then-disconnect", pick(0) + write_settings(18, OK) + press(0, OK) + press() + replies(0))

@@ -78,11 +78,11 @@ bool saysDisconnect(const unit::Unit& unit) {
 void bringToIdle(WindowUnderFuzz& window, int index) {
   const unit::Unit& unit = window.unit(index);
   testing::FakeSerialPort& port = window.port(index);
-  if (!unit.controls.Command6->isEnabled())
+  if (!unit.controls.Command6->isEnabled()) {
     unitFault(window, index, "cannot be pressed after every connect ended");
-  if (port.cableOut() && (port.isOpen() || saysDisconnect(unit))) {
-    unitFault(window, index, "still counts as connected on a pulled cable");
   }
+  if (saysDisconnect(unit) && !port.isOpen()) unitFault(window, index, "shows a connection on a closed port");
+  if (port.cableOut() && port.isOpen()) unitFault(window, index, "was never told of its pulled cable");
   window.clickTab(index);
   if (saysDisconnect(unit)) {
     window.clickConnectButton(index);

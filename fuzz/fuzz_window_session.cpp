@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QString>
 #include <QTabBar>
 #include <QTest>
@@ -123,6 +124,9 @@ class Session {
         break;
     }
     window_.platform().advance(pauses[step >> 3]);
+    // The event loop's turn between two steps of the user, as in the running program: what the step posted
+    // (layout and update requests, deferred deletes) is handled, and does not pile up over the run.
+    QCoreApplication::processEvents();
     window_.checkAndForget();
   }
 

@@ -50,6 +50,14 @@ std::function<void()>& beforeFault() {
   return keep;
 }
 
+// The offscreen platform says so each time the window's size hints change, which the long-lived window does
+// at every step: its log would hold little else.
+QtMessageHandler qtMessages = nullptr;
+void dropSizeHintNotices(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (message == QLatin1String("This plugin does not support propagateSizeHints()")) return;
+  qtMessages(type, context, message);
+}
+
 bool supportReportedFailure() {
   return ::testing::UnitTest::GetInstance()->ad_hoc_test_result().Failed();
 }
@@ -62,6 +70,7 @@ void ensureApplication() {
     static int argc = 1;
     static char name[] = "merovan-fuzz";
     static char* argv[] = {name, nullptr};
+    qtMessages = qInstallMessageHandler(dropSizeHintNotices);
     return new QApplication(argc, argv);
   }();
   (void)application;

@@ -97,7 +97,7 @@ WindowUnderFuzz::WindowUnderFuzz(FuzzInput& input) : boxAnswers_(&input) {
 WindowUnderFuzz::WindowUnderFuzz() {
   build();
   // Nor repainted, as a click on a button or a tab would do at once: on a window that lives for many
-  // inputs, the painting of Qt's own widgets took three quarters of the time.
+  // inputs, the painting of Qt's own widgets took nearly all of the time.
   driver_->setUpdatesEnabled(false);
 }
 

@@ -9,8 +9,9 @@ namespace merovan::platform {
 
 /// Each file goes into the program folder when it can be written there. Where it cannot (a read-only
 /// or missing folder, a full disk), an implementation may put it into a folder of the user's instead
-/// (the real one: the user's state folder); each write and each opening of the trace decides afresh. A file
-/// that can be written nowhere is not an error the user sees: the call reports false and the program goes on.
+/// (the real one: the user's state folder); each write and each opening of the trace decides afresh.
+/// A file that can be written nowhere is not an error the user sees: the call reports false and the
+/// program goes on.
 class ProgramFiles {
  public:
   virtual ~ProgramFiles() = default;

@@ -40,11 +40,9 @@ std::optional<std::string> refusal(const INumberVectorProperty& property, const 
 bool MerovanFocuser::ISNewNumber(const char* dev, const char* name, double values[], char* names[], int n) {
   if (!isDevice(dev, getDeviceName())) return INDI::Focuser::ISNewNumber(dev, name, values, names, n);
   INDI::Property property = getProperty(name, INDI_NUMBER);
-  // A number the driver does not show (a focuser timer or speed, or any while disconnected) is no client's
-  // to set; of the read-only ones only the maximum travel is compared with the controller's.
+  // A property not defined now (the focuser's own while disconnected) takes nothing.
   if (!property.isValid()) return false;
   INumberVectorProperty& vector = *property.getNumber();
-  if (vector.p == IP_RO && std::strcmp(name, FocusMaxPosNP.name) != 0) return false;
   if (const auto why = refusal(vector, values, names, n)) {
     vector.s = IPS_ALERT;
     IDSetNumber(&vector, nullptr);

@@ -72,11 +72,8 @@ bool MerovanFocuser::initProperties() {
     char* names[] = {enabled, disabled};
     serialConnection->ISNewSwitch(getDeviceName(), "DEVICE_AUTO_SEARCH", states, names, 2);
   }
-  // The maximum travel is the controller's: it follows the max trip written in the settings, and its
-  // field holds seven digits.
+  // The maximum travel is the controller's: it follows the max trip written in the settings.
   FocusMaxPosNP.p = IP_RO;
-  FocusMaxPosN[0].min = 0;
-  FocusMaxPosN[0].max = mostStepNumber;
   // The rest poll follows the polling period, saved with the configuration, never below the bound that
   // keeps the line free; INDI's own longest stays.
   constexpr std::uint32_t longestPollingPeriodMs = 600'000;

@@ -1,7 +1,6 @@
 // The session's commands: moves followed by their step count until the focuser stands, sync, abort, the
 // settings write with the window's checks, and save.
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 #include "codec/frames.h"
@@ -94,7 +93,7 @@ codec::BurstSettings Session::settingsToWrite() const {
 
 // Unless the max trip or the gear ratio differs from what the controller reported, the maximum travel goes
 // back as it was read: the whole millimetres of the max trip would take up to one off it with every write.
-// A client that sends every setting back, changed or not, sends them as it was shown them.
+// A client that sends every setting back sends the ones it did not change as it was shown them.
 bool Session::keepsMaxTravel(const codec::BurstSettings& toWrite) const {
   // Far below a step, far above a double's error at the largest max trip.
   constexpr double binaryRoundingMm = 1e-9;
@@ -102,7 +101,7 @@ bool Session::keepsMaxTravel(const codec::BurstSettings& toWrite) const {
       core::roundHalfEven(toWrite.gearRatio * 100'000) == settings_.gearRatioHundredThousandths;
   const bool sameMaxTrip =
       std::fabs(toWrite.maxTripMm - maxTripMm()) <= maxTripEchoToleranceMm + binaryRoundingMm;
-  return maxTravelKnown_ && sameGearRatio && sameMaxTrip;
+  return sameGearRatio && sameMaxTrip;
 }
 
 bool Session::refuse(std::string text) {

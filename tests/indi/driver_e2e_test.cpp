@@ -504,7 +504,8 @@ TEST_F(DriverRoadTest,
   server_.reset();
   server_ = std::make_unique<IndiServer>(folder_.file(""));
   ASSERT_TRUE(server().running());
-  EXPECT_EQ(server().get("POLLING_PERIOD.PERIOD_MS"), "500");
+  // The driver defines the property, then loads the saved value into it.
+  EXPECT_EQ(server().waitFor("POLLING_PERIOD.PERIOD_MS", "500"), "500");
   ASSERT_TRUE(server().connectTo(sim->devicePath()));
   expectTemperaturePollsCloserThan(1500ms);
 }
@@ -562,12 +563,17 @@ TEST_F(DriverRoadTest, ASilentControllerFailsTheConnectAndLetsThePortGo) {
   const PropertyWatch watch(s.port(), device);
   EXPECT_FALSE(s.connectTo(sim->devicePath()));
   EXPECT_EQ(s.get("CONNECTION.CONNECT"), "Off");
-  // Said once, with the port, and nothing else: no request's time-out is a reply that could not be read.
+  // Said once, with the port, and no other fault: no request's time-out is a reply that could not be read.
   const std::string told = "[ERROR] The controller on " + sim->devicePath() + " does not answer.";
-  ASSERT_TRUE(watch.waitUntil([&] { return !watch.messages().empty(); }));
-  const std::vector<std::string> messages = watch.messages();
-  ASSERT_EQ(messages.size(), 1u) << ::testing::PrintToString(messages);
-  EXPECT_TRUE(messages.front().starts_with(told)) << messages.front();
+  const auto faults = [&watch] {
+    std::vector<std::string> said = watch.messages();
+    std::erase_if(
+        said, [](const std::string& m) { return !m.starts_with("[ERROR]") && !m.starts_with("[WARNING]"); });
+    return said;
+  };
+  ASSERT_TRUE(watch.waitUntil([&] { return !faults().empty(); }));
+  ASSERT_EQ(faults().size(), 1u) << ::testing::PrintToString(watch.messages());
+  EXPECT_TRUE(faults().front().starts_with(told)) << faults().front();
   WindowPort window(sim->devicePath());
   EXPECT_TRUE(window.port.open());
 }

@@ -96,16 +96,19 @@ void Session::queuePolls() {
 void Session::receive(std::string_view bytes) {
   if (link_ != Link::Open) return;
   for (const char byte : bytes) {
-    const codec::ByteEffect effect = codec::assembleReplyByte(rxBuffer_, byte);
-    if (effect == codec::ByteEffect::FrameStarted) inFrame_ = true;
-    if (effect != codec::ByteEffect::FrameEnded) continue;
-    // Only what follows a ':' is a reply; bytes outside a frame, and a stray '#' after a handled reply,
-    // are noise on the line.
-    if (inFrame_) handleReply(rxBuffer_);
-    inFrame_ = false;
-    rxBuffer_.clear();
+    codec::receiveReplyByte(rxBuffer_, byte, [this](codec::ByteEffect effect) { actOnAssemblyStep(effect); });
   }
   advance();
+}
+
+void Session::actOnAssemblyStep(codec::ByteEffect effect) {
+  if (effect == codec::ByteEffect::FrameStarted) inFrame_ = true;
+  if (effect != codec::ByteEffect::FrameEnded) return;
+  // Only what follows a ':' is a reply; bytes outside a frame, and a stray '#' after a handled reply, are
+  // noise on the line.
+  if (inFrame_) handleReply(rxBuffer_);
+  inFrame_ = false;
+  rxBuffer_.clear();
 }
 
 void Session::tick() {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "codec/frames.h"
+#include "codec/reply_assembly.h"
 #include "codec/settings_burst.h"
 #include "controller_replies.h"
 
@@ -188,6 +189,7 @@ class Session {
   void queuePolls();
   void expireRequest();
   void watchMotion();
+  void actOnAssemblyStep(codec::ByteEffect effect);
   void handleReply(std::string_view rxBuffer);
   void take(const ControllerReply& reply);
   void takeStepCount(std::uint32_t steps);

@@ -15,6 +15,15 @@ ByteEffect assembleReplyByte(std::string& rxBuffer, char received) {
   return received == '#' ? ByteEffect::FrameEnded : ByteEffect::Appended;
 }
 
+bool awaitsDescriptionText(std::string_view rxBuffer) {
+  return rxBuffer.starts_with(descriptionReply.code) && rxBuffer.size() < descriptionReply.lastDataPosition;
+}
+
+bool cutsDescriptionShort(std::string_view rxBuffer, char received) {
+  return rxBuffer.starts_with(descriptionReply.code) &&
+         rxBuffer.size() == descriptionReply.lastDataPosition && received != '#';
+}
+
 std::string replyField(std::string_view rxBuffer, ReplyField field) {
   if (field.from == 0 || field.from > field.to || field.from > rxBuffer.size()) return {};
   return std::string(rxBuffer.substr(field.from - 1, field.to - field.from + 1));

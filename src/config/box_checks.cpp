@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <cmath>
 
+#include "config/reported_travel.h"
 #include "core/number_rules.h"
 #include "unit/message.h"
 #include "unit/panel_widgets.h"
@@ -31,6 +32,13 @@ void reject(unit::Unit& unit, QLineEdit* box, const char* pointText, const char*
 
 }  // namespace
 
+std::optional<double> numberInBox(const unit::Unit& unit, const QLineEdit* box) {
+  const std::optional<std::string> text =
+      core::localizeNumberText(box->text().toStdString(), decimalComma(unit));
+  if (!text) return std::nullopt;
+  return core::parseNumber(*text, unit.shared.values.decimalSeparator);
+}
+
 std::optional<double> normaliseNumberBox(unit::Unit& unit, QLineEdit* box) {
   const std::optional<std::string> text =
       core::localizeNumberText(box->text().toStdString(), decimalComma(unit));
@@ -56,6 +64,7 @@ std::optional<int> checkMaxTripBox(unit::Unit& unit) {
   }
   const int millimetres = static_cast<int>(std::floor(std::fabs(*maxTrip)));
   unit.controls.Text10->setText(QString::fromStdString(core::zeroFilled(std::to_string(millimetres), 3)));
+  noteMaxTripBoxLeft(unit, *maxTrip, millimetres);
   return millimetres;
 }
 

@@ -23,6 +23,9 @@ std::optional<int> checkMaxTripBox(unit::Unit& unit);
 /// 0.10000 and shows the range message.
 std::optional<double> checkGearRatioBox(unit::Unit& unit);
 
+/// The number a box holds, read as normalising would read it, without changing the box.
+std::optional<double> numberInBox(const unit::Unit& unit, const QLineEdit* box);
+
 /// The box's text in the number rules' form, when it is a number (either separator accepted); the box
 /// keeps its text otherwise.
 std::optional<double> normaliseNumberBox(unit::Unit& unit, QLineEdit* box);

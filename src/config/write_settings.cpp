@@ -10,6 +10,7 @@
 #include "codec/settings_burst.h"
 #include "config/box_checks.h"
 #include "config/motion_profile.h"
+#include "config/reported_travel.h"
 #include "core/number_rules.h"
 #include "unit/line_bytes.h"
 #include "unit/message.h"
@@ -24,14 +25,6 @@ namespace {
 
 constexpr int progressAtRest = 1;
 
-// The number a box holds, read as normalising would read it, without changing the box.
-std::optional<double> numberIn(const unit::Unit& unit, const QLineEdit* box) {
-  const std::optional<std::string> text =
-      core::localizeNumberText(box->text().toStdString(), core::isSet(unit.shared.values.decimalComma));
-  if (!text) return std::nullopt;
-  return core::parseNumber(*text, unit.shared.values.decimalSeparator);
-}
-
 // Each box is checked as leaving it would check it, and only for what its field can carry; the first box
 // that cannot be written shows its message and stops the write before anything changes.
 bool panelFitsTheFrames(unit::Unit& unit) {
@@ -43,17 +36,17 @@ bool panelFitsTheFrames(unit::Unit& unit) {
   }
   // Each check below fails only where leaving the box fails too, so the box's own check resets it and
   // shows its message.
-  const std::optional<double> coefficient = numberIn(unit, c.Text3);
+  const std::optional<double> coefficient = numberInBox(unit, c.Text3);
   if (!coefficient || !codec::coefficientFits(*coefficient)) {
     checkCoefficientBox(unit);
     return false;
   }
-  const std::optional<double> ratio = numberIn(unit, c.Text9);
+  const std::optional<double> ratio = numberInBox(unit, c.Text9);
   if (!ratio || !codec::gearRatioFits(*ratio)) {
     checkGearRatioBox(unit);
     return false;
   }
-  const std::optional<double> boxMaxTrip = numberIn(unit, c.Text10);
+  const std::optional<double> boxMaxTrip = numberInBox(unit, c.Text10);
   const std::optional<double> maxTrip = boxMaxTrip ? codec::writtenMaxTripMm(*boxMaxTrip) : std::nullopt;
   if (!maxTrip) {
     checkMaxTripBox(unit);
@@ -83,7 +76,11 @@ std::string gearRatioFrame(unit::Unit& unit) {
   return codec::burstGearRatioFrame(unit.record.gearRatio);
 }
 
+// The max trip box holds whole millimetres once written: the travel goes back as the controller reported it
+// unless the user gave another max trip or gear ratio, and the box keeps what the read-out showed.
 std::string maxPositionFrame(unit::Unit& unit) {
+  if (const std::optional<std::uint32_t> steps = reportedTravelToKeep(unit))
+    return codec::maxTravelFrame(*steps);
   const double maxTrip = *codec::writtenMaxTripMm(*normaliseNumberBox(unit, unit.controls.Text10));
   unit.controls.Text10->setText(
       QString::fromStdString(core::zeroFilled(core::formatNumber(maxTrip, '.'), 3)));

@@ -26,6 +26,7 @@ void runOpenFailurePath(unit::Unit& unit) {
   unit::stopUnitTimers(unit);
   unit::tellUser(unit.shared, selectAnotherPortMessage, BoxIcon::Exclamation);
   if (unit.port->isOpen()) unit.port->close();
+  unit::clearNotAnswering(unit);
   unit::showConnectAbandoned(unit);
 }
 
@@ -42,6 +43,7 @@ bool openAndIdentify(unit::Unit& unit) {
 void connectUnit(unit::Unit& unit) {
   unit::recordEvent(unit, history::EntryKind::Connected);
   unit::resetLineWatch(unit);
+  unit.shownTravel = {};
   unit::showConnecting(unit);
   unit.connectTimeout->start();
   if (!openAndIdentify(unit)) {

@@ -7,7 +7,6 @@
 #include "core/trace.h"
 #include "protocol/formatting_recovery.h"
 #include "protocol/identity_replies.h"
-#include "protocol/receive_character.h"
 #include "protocol/reply_fields.h"
 #include "protocol/setting_replies.h"
 #include "protocol/status_replies.h"
@@ -44,12 +43,7 @@ void traceRecognised(unit::Unit& unit, const codec::ReplyForm& form) {
                                                                    unit::traceTimestampNow(unit.shared)));
 }
 
-void handleByte(unit::Unit& unit, char received) {
-  if (unit.tracing()) {
-    unit::writeTraceLine(unit.shared,
-                         core::characterTraceText(received, unit::traceTimestampNow(unit.shared)));
-  }
-  const codec::ByteEffect effect = codec::assembleReplyByte(unit.record.rxBuffer, received);
+void actOnAssemblyStep(unit::Unit& unit, codec::ByteEffect effect) {
   if (effect == codec::ByteEffect::FrameStarted) unit.connectTimeout->stop();
   if (effect != codec::ByteEffect::FrameEnded) return;
   const auto* row = codec::findReplyRow(replyTable, unit.record.rxBuffer);
@@ -58,6 +52,15 @@ void handleByte(unit::Unit& unit, char received) {
   row->handler(unit);
   unit::noteReplyArrived(unit, row->form.code);
   if (row->form.emptiesBufferAfter) unit.record.rxBuffer.clear();
+}
+
+void handleByte(unit::Unit& unit, char received) {
+  if (unit.tracing()) {
+    unit::writeTraceLine(unit.shared,
+                         core::characterTraceText(received, unit::traceTimestampNow(unit.shared)));
+  }
+  codec::receiveReplyByte(unit.record.rxBuffer, received,
+                          [&unit](codec::ByteEffect effect) { actOnAssemblyStep(unit, effect); });
 }
 
 // A controller whose replies still cannot be read after the recovery is not rewritten and saved again:

@@ -35,10 +35,22 @@ QString belowOneText(const unit::Unit& unit, codec::ReplyField digits) {
          replyText(unit, digits);
 }
 
+std::optional<double> shownNumber(const unit::Shared& shared, const QString& text) {
+  return core::parseNumber(text.toStdString(), shared.values.decimalSeparator);
+}
+
 double readBack(const unit::Shared& shared, const QString& text) {
-  const std::optional<double> number = core::parseNumber(text.toStdString(), shared.values.decimalSeparator);
+  const std::optional<double> number = shownNumber(shared, text);
   if (!number) throw ReplyFailure("number text does not read back");
   return *number;
+}
+
+// The maximum travel exactly as sent, when its field is all digits.
+std::optional<std::uint32_t> travelDigits(const std::string& digits) {
+  if (digits.size() != codec::maxTravelReply.data().to - codec::maxTravelReply.data().from + 1 ||
+      digits.find_first_not_of("0123456789") != std::string::npos)
+    return std::nullopt;
+  return static_cast<std::uint32_t>(std::stoul(digits));
 }
 
 }  // namespace
@@ -50,6 +62,10 @@ void handleMaxTravelReply(unit::Unit& unit) {
   const QString millimetresText = numberText(unit.shared, readBack(unit.shared, productText) / 100);
   traceShownText(unit.shared, millimetresText);
   showReadValue(unit, unit.controls.Text10, millimetresText.left(5));
+  unit::ShownTravel& shown = unit.shownTravel;
+  shown.steps = travelDigits(replyBytes(unit, codec::maxTravelReply.data()));
+  shown.maxTripMm = shownNumber(unit.shared, unit.controls.Text10->text());
+  shown.maxTripLeftMm.reset();
   unit.readoutDeadline->stop();
   unit::showConnected(unit);
 }
@@ -58,6 +74,7 @@ void handleGearRatioReply(unit::Unit& unit) {
   showReadValue(unit, unit.controls.Text9, belowOneText(unit, fields::gearRatioDigits));
   const double ratio = replyNumber(unit, fields::gearRatioDigits) / 100000;
   unit.record.gearRatio = ratio == 0 ? defaultGearRatio : ratio;
+  unit.shownTravel.gearRatio = shownNumber(unit.shared, unit.controls.Text9->text());
   traceNumber(unit.shared, unit.record.gearRatio);
 }
 

@@ -2,7 +2,9 @@
 // units share behind it.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/flag.h"
@@ -46,6 +48,16 @@ struct LineWatch {
   core::LocalTime silentSince;        // when the first of those polls went out
 };
 
+/// The maximum travel as the last read-out reported it, with the numbers the max trip and gear ratio boxes
+/// showed for it. The max trip box holds whole millimetres once written, so WRITE sends the travel back as it
+/// came while neither box holds another number, and a WRITE of other settings costs no travel.
+struct ShownTravel {
+  std::optional<std::uint32_t> steps;   // the reply's digits; none when they were not all digits
+  std::optional<double> maxTripMm;      // as the max trip box showed it
+  std::optional<double> maxTripLeftMm;  // the shown max trip as leaving the box rewrote it
+  std::optional<double> gearRatio;      // as the gear ratio box showed it
+};
+
 /// A handler is given one unit and touches only its own panel, record, port and timers; what is shared
 /// it reaches through `shared`.
 struct Unit {
@@ -63,6 +75,7 @@ struct Unit {
   std::unique_ptr<platform::Timer> connectTimeout;   // TimerTimeout, 5000 ms
   std::unique_ptr<platform::Timer> readoutDeadline;  // 5000 ms after the read-out's last request
   LineWatch watch;
+  ShownTravel shownTravel;
   history::UnitHistory history;  // every reading and event, kept while the program runs
 
   bool tracing() const { return shared.tracing(); }

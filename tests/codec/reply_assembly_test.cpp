@@ -13,20 +13,23 @@ namespace merovan::codec {
 namespace {
 
 // Feeds bytes into one buffer and keeps, for every '#', the code of the handled reply it completed ("" when
-// none).
+// none), and the data of each, read as its handler reads them.
 struct Assembler {
   std::string rxBuffer;
   std::vector<std::string> completed;
+  std::vector<std::string> data;
   int framesStarted = 0;
 
   void receive(std::string_view bytes) {
-    for (const char byte : bytes) {
-      const ByteEffect effect = assembleReplyByte(rxBuffer, byte);
-      if (effect == ByteEffect::FrameStarted) ++framesStarted;
-      if (effect != ByteEffect::FrameEnded) continue;
-      const std::optional<ReplyForm> form = findReplyForm(rxBuffer);
-      completed.emplace_back(form ? form->code : "");
-    }
+    for (const char byte : bytes)
+      receiveReplyByte(rxBuffer, byte, [this](ByteEffect effect) { step(effect); });
+  }
+  void step(ByteEffect effect) {
+    if (effect == ByteEffect::FrameStarted) ++framesStarted;
+    if (effect != ByteEffect::FrameEnded) return;
+    const std::optional<ReplyForm> form = findReplyForm(rxBuffer);
+    completed.emplace_back(form ? form->code : "");
+    data.push_back(form ? replyField(rxBuffer, form->data()) : "");
   }
 };
 
@@ -57,6 +60,47 @@ TEST(ReplyAssemblyTest, UnknownCodesCompleteNothing) {
     EXPECT_EQ(unit.rxBuffer, std::string_view(reply).substr(1)) << "the text stays until the next ':'";
   }
 }
+
+// The description's 15 characters are text whatever they hold; only the character after them must be '#'.
+TEST(ReplyAssemblyTest, ADescriptionHoldsFrameMarksAsText) {
+  Assembler unit;
+  unit.receive(":FMx:F6AB12#      #:F601234#");
+  EXPECT_EQ(unit.completed, (std::vector<std::string>{"FM", "F6"}));
+  EXPECT_EQ(unit.data, (std::vector<std::string>{"x:F6AB12#      ", "01234"}));
+  EXPECT_EQ(unit.framesStarted, 2);
+}
+
+// A description cut short is known by its 16th character; what it held is then read as any reply would
+// be: a '#' among it ends the description there, a ':' starts the next reply, and a description that
+// starts there is held in its turn.
+struct CutShortCase {
+  const char* name;
+  const char* bytes;
+  std::vector<std::string> completed;
+  std::vector<std::string> data;
+  friend void PrintTo(const CutShortCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class CutShortDescriptionTest : public ::testing::TestWithParam<CutShortCase> {};
+
+TEST_P(CutShortDescriptionTest, LosesNoReplyThatFollows) {
+  Assembler unit;
+  unit.receive(GetParam().bytes);
+  EXPECT_EQ(unit.completed, GetParam().completed);
+  EXPECT_EQ(unit.data, GetParam().data);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Assembly, CutShortDescriptionTest,
+    ::testing::Values(
+        CutShortCase{"ClosedEarly",
+                     ":FMabc#:FN2072311#:F40014323#",
+                     {"FM", "FN", "F4"},
+                     {"abc#", "2072311", "0014323"}},
+        CutShortCase{"NeverClosed", ":FMabc:F601234#:F5+2150#", {"F6", "F5"}, {"01234", "+2150"}},
+        CutShortCase{"NoFrameAfter", ":FMabcdefghijklmnopq#", {"FM"}, {"abcdefghijklmno"}},
+        CutShortCase{"AnotherDescriptionAfter", ":FMa:FMb:cdefghijklmno#", {"FM"}, {"b:cdefghijklmno"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ReplyAssemblyTest, SecondHashMatchesTheSameCodeAgain) {
   Assembler unit;

@@ -369,9 +369,9 @@ INSTANTIATE_TEST_SUITE_P(
                   {{2, ":FD99999#"}, {3, ":FC0003000#"}}},
         FrameCase{"GearRatioZero", '.', Panel{.gearRatio = "0"}, {}},
         // The integer part of the max trip, not the nearest whole millimetre.
-        FrameCase{"MaxTripFractionOnPointSystem", '.', Panel{.maxTrip = "29.99"}, {{3, ":FC0013849#"}}},
-        FrameCase{"MaxTripFractionOnCommaSystem", ',', Panel{.maxTrip = "29,99"}, {{3, ":FC0013849#"}}},
-        FrameCase{"MaxTripCommaTypedOnPointSystem", '.', Panel{.maxTrip = "29,99"}, {{3, ":FC0013849#"}}},
+        FrameCase{"MaxTripFractionOnPointSystem", '.', Panel{.maxTrip = "28.99"}, {{3, ":FC0013372#"}}},
+        FrameCase{"MaxTripFractionOnCommaSystem", ',', Panel{.maxTrip = "28,99"}, {{3, ":FC0013372#"}}},
+        FrameCase{"MaxTripCommaTypedOnPointSystem", '.', Panel{.maxTrip = "28,99"}, {{3, ":FC0013372#"}}},
         FrameCase{"MaxTripNineAtPointNine",
                   '.',
                   Panel{.gearRatio = "0.9", .maxTrip = "9"},
@@ -428,6 +428,66 @@ INSTANTIATE_TEST_SUITE_P(
                   {{7, ":FmABCDEFGHIJKLMN #"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The read-out showed 29.99 mm at 0.20940 for the controller's 14323 steps. The max trip box holds whole
+// millimetres once written, so while neither box holds another number the travel goes back as it came.
+struct KeptTravelCase {
+  const char* name;
+  char separator;
+  void (*edit)(const unit::UnitControls& c);
+  const char* maxTravelFrame;
+  const char* maxTripAfter;
+};
+
+void PrintTo(const KeptTravelCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class WriteKeptTravelTest : public WriteTest, public ::testing::WithParamInterface<KeptTravelCase> {};
+
+TEST_P(WriteKeptTravelTest, SendsTheReportedTravelUnlessTheMaxTripOrGearRatioDiffers) {
+  connectQuietly(GetParam().separator);
+  ASSERT_EQ(controls(0).Text10->text(), GetParam().separator == ',' ? "29,99" : "29.99");
+  GetParam().edit(controls(0));
+  pressWrite();
+  ASSERT_EQ(frameTexts(0).size(), 7u);
+  EXPECT_EQ(frameTexts(0)[2], GetParam().maxTravelFrame);
+  EXPECT_EQ(controls(0).Text10->text().toStdString(), GetParam().maxTripAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Travel, WriteKeptTravelTest,
+    ::testing::Values(
+        KeptTravelCase{"OnlyTheSlewRateMoved", '.',
+                       [](const unit::UnitControls& c) { c.Slider1->setValue(700); }, ":FC0014323#", "29.99"},
+        KeptTravelCase{"OnACommaSystem", ',', [](const unit::UnitControls& c) { c.Slider2->setValue(2000); },
+                       ":FC0014323#", "29,99"},
+        KeptTravelCase{"TheSameNumbersWrittenOtherwise", '.',
+                       [](const unit::UnitControls& c) {
+                         c.Text10->setText("29,990");
+                         c.Text9->setText(".2094");
+                       },
+                       ":FC0014323#", "29,990"},
+        // Leaving the box writes it as whole millimetres: a box only visited is not a box changed.
+        KeptTravelCase{"TheMaxTripBoxVisited", '.',
+                       [](const unit::UnitControls& c) {
+                         QTest::mouseClick(c.Text10, Qt::LeftButton);
+                         QTest::mouseClick(c.Text8, Qt::LeftButton);
+                         ASSERT_EQ(c.Text10->text(), "029");
+                       },
+                       ":FC0014323#", "029"},
+        KeptTravelCase{"AnotherMaxTrip", '.', [](const unit::UnitControls& c) { c.Text10->setText("28.99"); },
+                       ":FC0013372#", "028"},
+        KeptTravelCase{"AnotherMaxTripTypedAndLeft", '.',
+                       [](const unit::UnitControls& c) {
+                         c.Text10->clear();
+                         QTest::keyClicks(c.Text10, "29");
+                         QTest::mouseClick(c.Text8, Qt::LeftButton);
+                       },
+                       ":FC0013849#", "029"},
+        KeptTravelCase{"AnotherGearRatio", '.', [](const unit::UnitControls& c) { c.Text9->setText("0.2"); },
+                       ":FC0014500#", "029"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct BoxCase {
   const char* name;
   char separator;
@@ -464,8 +524,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "0.05", "0.2094", "030", "abc            "},
         BoxCase{
             "CommaSystem", ',',
-            Panel{.coefficient = "0.05", .gearRatio = "0.2094", .maxTrip = "29,99", .description = "a:b#c"},
-            "0,05", "0,2094", "029", "a b c          "},
+            Panel{.coefficient = "0.05", .gearRatio = "0.2094", .maxTrip = "28,99", .description = "a:b#c"},
+            "0,05", "0,2094", "028", "a b c          "},
         BoxCase{"ExponentAndLongTexts", '.',
                 Panel{.coefficient = "5E-02",
                       .gearRatio = "0.20940",

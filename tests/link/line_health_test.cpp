@@ -330,17 +330,18 @@ TEST_F(LineHealthTest, ASecondUnreadableReplyEndsTheConnectionInsteadOfRewriting
   EXPECT_TRUE(port(0).isOpen());
 }
 
-// A stored description that holds a reply: every read-out draws it again, and only one recovery is made.
-TEST_F(LineHealthTest, ADescriptionHoldingAnUnreadableReplyEndsTheConnectAfterOneRecovery) {
+// A description reply two characters short, holding an unreadable reply: what it held is read as replies once
+// the next reply shows it short, every read-out draws it again, and only one recovery is made.
+TEST_F(LineHealthTest, ADescriptionCutShortAroundAnUnreadableReplyEndsTheConnectAfterOneRecovery) {
   clickConnect(0);
   port(0).setResponder(controllerAnswering({{":FMDESCR#", ":FMab:F6AB12#   #"}}));
   platform.advance(30s);
 
-  // The first description reply, handled at 1650 ms after the request's pause, starts the recovery; its
-  // read-out asks again 1500 ms after the recovery's 8 s.
+  // The reply after the description, handled at 2150 ms after the request's pause, shows it short
+  // and starts the recovery; its read-out asks again 1500 ms after the recovery's 8 s.
   ASSERT_EQ(boxTexts(), (std::vector<std::string>{recoveryStart, recoveryDone, stillUnreadable}));
-  EXPECT_EQ(platform.messageBoxes().shown()[0].at, 1650ms);
-  EXPECT_EQ(platform.messageBoxes().shown()[2].at, 11200ms);
+  EXPECT_EQ(platform.messageBoxes().shown()[0].at, 2150ms);
+  EXPECT_EQ(platform.messageBoxes().shown()[2].at, 12200ms);
   EXPECT_EQ(writesOf(0, ":FMDESCR#"), 2);
   EXPECT_EQ(writesOf(0, ":FC0014323#"), 1);
   EXPECT_EQ(writesOf(0, ":FFPOWER#"), 1);
@@ -369,6 +370,30 @@ TEST_F(LineHealthTest, NoiseWithoutAColonStopsAtSixtyFourCharactersAndTheNextRep
   EXPECT_EQ(controls(0).Text1->text(), "001.00 mm");
   EXPECT_TRUE(platform.messageBoxes().shown().empty());
   EXPECT_EQ(controls(0).Command6->text(), "Disconnect");
+}
+
+// Every reply cut before its '#': the connect never completes and its polls go unanswered, so the unit is
+// marked as not answering before the read-out's deadline ends the connect. The mark goes with it.
+TEST_F(LineHealthTest, AConnectThatNeverCompletesTakesTheNoAnswerMarkWithIt) {
+  port(0).setResponder([whole = controllerAnswering()](std::string_view written) {
+    std::optional<ScriptedReply> reply = whole(written);
+    if (reply) reply->text.pop_back();
+    return reply;
+  });
+  QTabBar* tabs = program().shared.tabStrip;
+  clickConnect(0);
+  platform.advanceTo(8100ms);
+  ASSERT_FALSE(tabs->tabIcon(0).isNull()) << "three polls without their reply";
+  platform.advance(5s);
+
+  EXPECT_EQ(boxTexts(), std::vector<std::string>{"Please select another Virtual COM Port"});
+  EXPECT_FALSE(port(0).isOpen());
+  EXPECT_EQ(controls(0).Command6->text(), "Connect");
+  EXPECT_TRUE(controls(0).Command6->isEnabled());
+  EXPECT_FALSE(unit(0).pollTimer->isActive());
+  EXPECT_EQ(program().shared.statusText->text(), "Ready");
+  EXPECT_TRUE(tabs->tabIcon(0).isNull());
+  EXPECT_TRUE(tabs->tabToolTip(0).isEmpty());
 }
 
 // ---------------------------------------------------------------------------------------------------------

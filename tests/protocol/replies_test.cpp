@@ -258,11 +258,57 @@ TEST_F(RepliesTest, DescriptionNamesTheUnitsOwnTabAndEmptiesTheBuffer) {
   EXPECT_EQ(unit(0).record.rxBuffer, "#");
 }
 
-TEST_F(RepliesTest, AShortDescriptionShowsItsClosingMark) {
+// A description is stored by whatever software wrote it last; its 15 characters are text, frame marks and
+// all, so the read-out that holds it completes as any other and the controller's settings are left alone.
+struct StoredDescriptionCase {
+  const char* name;
+  const char* reply;
+  const char* shown;
+  friend void PrintTo(const StoredDescriptionCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class StoredDescriptionTest : public RepliesTest,
+                              public ::testing::WithParamInterface<StoredDescriptionCase> {};
+
+TEST_P(StoredDescriptionTest, IsShownAsTextAndTheReadoutCompletes) {
+  const StoredDescriptionCase& c = GetParam();
   connectOn('.');
+  reply(0, ":FV1012405#:FIID0123456789#:FH01500#:FN2072311#");
+  reply(0, c.reply);
+  reply(0, ":FL2#:FG00350#:F710002#:FE20940#");
+  EXPECT_EQ(controls(0).Command6->text(), "Connect") << "the maximum travel has not come yet";
+  reply(0, ":F40014323#");
+
+  EXPECT_EQ(controls(0).Text16->text().toStdString(), c.shown);
+  EXPECT_EQ(program().shared.tabStrip->tabText(0).toStdString(), c.shown);
+  EXPECT_EQ(controls(0).Text10->text().toStdString(), "29.99");
+  EXPECT_EQ(controls(0).Command6->text(), "Disconnect");
+  EXPECT_FALSE(recoveryRan());
+  EXPECT_EQ(frameTexts(0), std::vector<std::string>{}) << "nothing is written into the controller";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, StoredDescriptionTest,
+    ::testing::Values(StoredDescriptionCase{"PositionFrameInside", ":FMx:F6AB12#      #", "x:F6AB12#      "},
+                      StoredDescriptionCase{"MaxTravelFrameInside", ":FMx:F4nnnnnnn#   #", "x:F4nnnnnnn#   "},
+                      StoredDescriptionCase{"MarksOnly", ":FM:::::###::::##:#", ":::::###::::##:"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A description that really is cut short is known by the character after its 15: not the closing '#'. What
+// it held is then read as any reply would be, so the replies that came after it are handled.
+TEST_F(RepliesTest, ADescriptionCutShortLosesNoReplyAfterIt) {
+  connectOn('.');
+  reply(0, ":FE20940#");
+  controls(0).Text16->clear();
   reply(0, ":FMGuidescope#");
+  EXPECT_TRUE(controls(0).Text16->text().isEmpty()) << "its 15 characters have not all come";
+  reply(0, ":FN2072311#:F40014323#");
+
   EXPECT_EQ(controls(0).Text16->text(), "Guidescope#");
   EXPECT_EQ(program().shared.tabStrip->tabText(0), "Guidescope#");
+  EXPECT_EQ(controls(0).Label19->text().toStdString(), "FW Version: 207 Date: 23.11");
+  EXPECT_EQ(controls(0).Text10->text().toStdString(), "29.99");
+  EXPECT_EQ(controls(0).Command6->text(), "Disconnect");
   EXPECT_FALSE(recoveryRan());
 }
 

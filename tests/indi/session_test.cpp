@@ -93,6 +93,22 @@ TEST(SessionConnectTest, AsksWhatTheWindowAsksAndShowsEveryValueThenPollsAtRest)
   EXPECT_TRUE(rig.log().empty());
 }
 
+// A description that other software stored with frames in it is text: the read-out completes with the
+// controller's own travel and nothing is taken for a fault.
+TEST(SessionConnectTest, AStoredDescriptionHoldingFramesIsReadAsText) {
+  for (const char* stored : {"x:F6AB12#      ", "x:F4nnnnnnn#   "}) {
+    sim::ControllerSetup setup = distinctSetup();
+    setup.settings.description = stored;
+    SessionRig rig(setup);
+    connected(rig).runUntil(4001ms);
+    EXPECT_EQ(rig.session.settings().description, stored);
+    EXPECT_EQ(rig.session.maxTravelSteps(), 20000u) << stored;
+    EXPECT_EQ(rig.session.stepCount(), 1234u) << stored;
+    EXPECT_EQ(rig.session.linkLight(), Light::Ok) << stored;
+    EXPECT_TRUE(rig.log().empty()) << stored;
+  }
+}
+
 struct MoveCase {
   const char* name;
   bool absolute;

@@ -48,9 +48,13 @@ bool MerovanFocuser::Handshake() {
   const int fd = serialConnection->getPortFD();
   if (fd < 0 || !lockPort(fd)) return false;
   session_.emplace(clock_);
+  session_->setRestingPollInterval(Millis{getCurrentPollingPeriod()});
   if (!awaitFirstAnswer(fd)) {
     session_.reset();
-    LOGF_ERROR("No controller answers on %s.", serialConnection->port());
+    LOGF_ERROR(
+        "The controller on %s does not answer. Check that it is switched on, that its cable is in and that "
+        "this is its port, then connect again.",
+        serialConnection->port());
     return false;
   }
   return true;
@@ -75,7 +79,7 @@ bool MerovanFocuser::lockPort(int fd) {
 // answered once, the line fails or the limit passes.
 bool MerovanFocuser::awaitFirstAnswer(int fd) {
   fd_ = fd;
-  session_->start();
+  session_->start(serialConnection->port());
   const Millis deadline = clock_.now() + firstAnswerLimit;
   while (!session_->hasAnswered() && !session_->isFailed() && session_->isAnswering() &&
          clock_.now() < deadline) {

@@ -16,6 +16,9 @@ class SteadyClock : public Clock {
   Millis now() const override;
 };
 
+/// Whether a client's message names this device.
+bool isDevice(const char* dev, const char* name);
+
 class MerovanFocuser : public INDI::Focuser {
  public:
   MerovanFocuser();
@@ -59,6 +62,7 @@ class MerovanFocuser : public INDI::Focuser {
   void fillInfo();
   void setSettingsState(IPState state);
   void sendSettings();
+  SettingsEdit settingsEdit(const double values[], char* names[], int n) const;
   bool applyEdit(const SettingsEdit& edit);
 
   SteadyClock clock_;

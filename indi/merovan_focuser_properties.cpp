@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 
 #include "line_text.h"
@@ -34,10 +35,6 @@ IPState state(Light light) {
   return IPS_ALERT;
 }
 
-bool isDevice(const char* dev, const char* name) {
-  return dev != nullptr && std::strcmp(dev, name) == 0;
-}
-
 // The index of the switch a client turned on, among `names`.
 template <std::size_t N>
 std::optional<int> chosenIndex(ISState* states, char* names[], int n,
@@ -56,6 +53,10 @@ void showOnly(ISwitch* switches, int count, int on) {
 
 }  // namespace
 
+bool isDevice(const char* dev, const char* name) {
+  return dev != nullptr && std::strcmp(dev, name) == 0;
+}
+
 bool MerovanFocuser::initProperties() {
   INDI::Focuser::initProperties();
   setDriverInterface(FOCUSER_INTERFACE);
@@ -73,6 +74,12 @@ bool MerovanFocuser::initProperties() {
   }
   // The maximum travel is the controller's: it follows the max trip written in the settings.
   FocusMaxPosNP.p = IP_RO;
+  // The rest poll follows the polling period, saved with the configuration, never below the bound that
+  // keeps the line free; INDI's own longest stays.
+  constexpr std::uint32_t longestPollingPeriodMs = 600'000;
+  setDefaultPollingPeriod(static_cast<std::uint32_t>(defaultRestingPollInterval.count()));
+  setPollingPeriodRange(static_cast<std::uint32_t>(lowestRestingPollInterval.count()),
+                        longestPollingPeriodMs);
 
   IUFillNumber(&temperatureN_[0], "TEMPERATURE", "Celsius", "%6.2f", -50, 70, 0, 0);
   IUFillNumberVector(&temperatureNP_, temperatureN_, 1, getDeviceName(), "FOCUS_TEMPERATURE", "Temperature",
@@ -190,8 +197,9 @@ void MerovanFocuser::fillMaxTravel() {
     FocusMaxPosN[0].value = most;
     FocusAbsPosN[0].min = FocusSyncN[0].min = FocusRelPosN[0].min = 0;
     FocusAbsPosN[0].max = FocusSyncN[0].max = FocusRelPosN[0].max = most;
-    FocusAbsPosN[0].step = FocusSyncN[0].step = std::max(1.0, most / 50);
-    FocusRelPosN[0].step = std::max(1.0, most / 100);
+    // Whole steps, as a client's arrows should move the focuser.
+    FocusAbsPosN[0].step = FocusSyncN[0].step = std::max(1.0, std::round(most / 50));
+    FocusRelPosN[0].step = std::max(1.0, std::round(most / 100));
     SyncPresets(*steps);
   }
   FocusMaxPosNP.s = state(session_->maxTravelLight());
@@ -248,22 +256,6 @@ bool MerovanFocuser::applyEdit(const SettingsEdit& edit) {
   return true;
 }
 
-bool MerovanFocuser::ISNewNumber(const char* dev, const char* name, double values[], char* names[], int n) {
-  if (isDevice(dev, getDeviceName()) && std::strcmp(name, settingsNP_.name) == 0) {
-    SettingsEdit edit;
-    for (int i = 0; i < n; ++i) {
-      const double value = values[i];
-      if (std::strcmp(names[i], settingsN_[GearRatio].name) == 0) edit.gearRatio = value;
-      if (std::strcmp(names[i], settingsN_[Coefficient].name) == 0) edit.coefficient = value;
-      if (std::strcmp(names[i], settingsN_[MaxTrip].name) == 0) edit.maxTripMm = value;
-      if (std::strcmp(names[i], settingsN_[SlewRate].name) == 0) edit.slewRate = static_cast<int>(value);
-      if (std::strcmp(names[i], settingsN_[AccelRamp].name) == 0) edit.accelRamp = static_cast<int>(value);
-    }
-    return applyEdit(edit);
-  }
-  return INDI::Focuser::ISNewNumber(dev, name, values, names, n);
-}
-
 bool MerovanFocuser::ISNewSwitch(const char* dev, const char* name, ISState* states, char* names[], int n) {
   if (isDevice(dev, getDeviceName())) {
     if (std::strcmp(name, modelSP_.name) == 0) {
@@ -281,6 +273,13 @@ bool MerovanFocuser::ISNewSwitch(const char* dev, const char* name, ISState* sta
       SettingsEdit edit;
       edit.sampleSetting = chosenIndex(states, names, n, sampleNames).value_or(-1);
       return applyEdit(edit);
+    }
+    if (std::strcmp(name, FocusAbortSP.name) == 0) {
+      // INDI's base would show the position Idle at once; it stays Busy until the focuser stands.
+      IUResetSwitch(&FocusAbortSP);
+      FocusAbortSP.s = AbortFocuser() ? IPS_OK : IPS_ALERT;
+      IDSetSwitch(&FocusAbortSP, nullptr);
+      return true;
     }
     if (std::strcmp(name, saveSP_.name) == 0) {
       saveS_[0].s = ISS_OFF;

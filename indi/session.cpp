@@ -7,6 +7,7 @@
 
 #include "codec/reply_assembly.h"
 #include "codec/reply_table.h"
+#include "core/number_rules.h"
 
 namespace merovan::indi {
 
@@ -46,6 +47,11 @@ constexpr std::array<std::string_view, codec::settingFrameCount> burstFrameSetti
     "temperature samples",
     "description"};
 
+// A duration as a message says it: "1.5 s".
+std::string seconds(Millis duration) {
+  return core::formatNumber(duration.count() / 1000.0, '.') + " s";
+}
+
 template <class... Handlers>
 struct Overloaded : Handlers... {
   using Handlers::operator()...;
@@ -57,11 +63,12 @@ Overloaded(Handlers...) -> Overloaded<Handlers...>;
 
 Session::Session(const Clock& clock) : clock_(clock) {}
 
-void Session::start() {
+void Session::start(std::string lineName) {
+  lineName_ = std::move(lineName);
   link_ = Link::Open;
   const Millis now = clock_.now();
   quietUntil_ = now;
-  nextPollAt_ = now + restingPollInterval;
+  nextPollAt_ = now + restingPollInterval_;
   requests_.push_back(Outgoing::request(codec::askHardwareFrame, codec::hardwareVersionReply.code));
   requests_.push_back(Outgoing::request(codec::askIdentityFrame, codec::identityReply.code));
   queueReadout();
@@ -152,7 +159,7 @@ void Session::advance() {
   watchMotion();
   if (now >= nextPollAt_ && requests_.empty() && !inFlight_) {
     queuePolls();
-    nextPollAt_ = now + (motion_ == Motion::Resting ? restingPollInterval : movingPollInterval);
+    nextPollAt_ = now + (motion_ == Motion::Resting ? restingPollInterval_ : movingPollInterval);
   }
   pump();
 }
@@ -171,7 +178,8 @@ void Session::pump() {
     const Outgoing request = std::move(requests_.front());
     requests_.pop_front();
     send(request);
-    inFlight_ = InFlight{request.reply, now + replyTimeout, request.readout, request.endsReadout};
+    inFlight_ =
+        InFlight{request.frame, request.reply, now + replyTimeout, request.readout, request.endsReadout};
   }
 }
 
@@ -181,9 +189,14 @@ void Session::send(const Outgoing& outgoing) {
 }
 
 void Session::expireRequest() {
-  const InFlight expired = *inFlight_;
+  const InFlight expired = std::move(*inFlight_);
   inFlight_.reset();
-  tellFault({std::string(expired.reply), "no answer with " + std::string(expired.reply), "time-out"});
+  // A controller that has never answered is the connect's to report, once, not each request's.
+  if (answered_) {
+    tellOnce("no answer to " + expired.frame, "The controller on " + lineName_ + " did not answer " +
+                                                  expired.frame + " within " + seconds(replyTimeout) +
+                                                  ". Further ones of this kind are not logged.");
+  }
   if (expired.readout) settingsFault_ = true;
   if (expired.reply == codec::maxTravelReply.code) maxTravelFault_ = true;
   if (expired.reply == codec::temperatureReply.code) temperatureFault_ = true;
@@ -193,7 +206,9 @@ void Session::expireRequest() {
   if (++missedReplies_ >= missedRepliesToSilence && answering_) {
     answering_ = false;
     changes_ = ~0u;
-    log(LogLevel::Warning, "The controller does not answer; its values are out of date.");
+    if (answered_)
+      log(LogLevel::Warning,
+          "The controller on " + lineName_ + " does not answer; its values are out of date.");
   }
 }
 
@@ -201,13 +216,13 @@ void Session::handleReply(std::string_view rxBuffer) {
   const std::string code(rxBuffer.substr(0, 2));
   const bool known = codec::findReplyForm(rxBuffer).has_value();
   if (known) {
-    answered_ = true;
-    missedReplies_ = 0;
     if (!answering_) {
       answering_ = true;
       changes_ = ~0u;
-      log(LogLevel::Info, "The controller answers again.");
+      if (answered_) log(LogLevel::Info, "The controller answers again.");
     }
+    answered_ = true;
+    missedReplies_ = 0;
   }
   std::optional<InFlight> answered;
   if (inFlight_ && code == inFlight_->reply) answered = std::exchange(inFlight_, std::nullopt);
@@ -315,9 +330,12 @@ void Session::endReadout() {
 }
 
 void Session::tellFault(const ReplyFault& fault) {
-  if (!toldFaults_.insert(fault.kind).second) return;
-  log(LogLevel::Warning, "Unreadable reply from the controller (" + fault.kind + "): " + fault.detail +
-                             ". Further ones of this kind are not logged.");
+  tellOnce(fault.kind, "Unreadable reply from the controller (" + fault.kind + "): " + fault.detail +
+                           ". Further ones of this kind are not logged.");
+}
+
+void Session::tellOnce(const std::string& kind, std::string text) {
+  if (toldFaults_.insert(kind).second) log(LogLevel::Warning, std::move(text));
 }
 
 void Session::log(LogLevel level, std::string text) {

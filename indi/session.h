@@ -33,10 +33,13 @@ enum class Light { Idle, Ok, Busy, Alert };
 
 /// A request waits this long for its reply before it counts as unanswered.
 inline constexpr Millis replyTimeout{1500};
-/// At rest the step count and the temperature are asked for at this interval; while the focuser moves,
-/// the step count alone, more often.
-inline constexpr Millis restingPollInterval{2000};
+/// At rest the step count and the temperature are asked for at an interval a client may set; while the
+/// focuser moves, the step count alone, more often.
+inline constexpr Millis defaultRestingPollInterval{2000};
 inline constexpr Millis movingPollInterval{250};
+/// The shortest rest poll: its two requests then take the line no more often than the moving poll's one
+/// does, so that commands still find it free between them.
+inline constexpr Millis lowestRestingPollInterval{2 * movingPollInterval};
 /// A moving focuser whose step count has not changed for this long has stopped.
 inline constexpr Millis standstillTime{1000};
 /// A move that gets no readable step count for this long has been lost track of.
@@ -45,6 +48,10 @@ inline constexpr Millis lostTrackTime{5000};
 inline constexpr Millis pauseAfterSave{1000};
 /// This many requests unanswered in a row: the controller has stopped answering.
 inline constexpr int missedRepliesToSilence = 3;
+/// A max trip within this of the one the controller's maximum travel gives is that max trip sent back:
+/// half the last place of the two decimals it is published with, so that a client returning what it was
+/// shown (KStars sends the whole settings vector) keeps the travel as it is.
+inline constexpr double maxTripEchoToleranceMm = 0.005;
 /// The step fields: a position no further than the largest maximum travel, six digits for a relative move.
 inline constexpr std::uint32_t mostStepNumber = codec::mostMaxPositionSteps;
 inline constexpr std::uint32_t mostRelativeSteps = 999'999;
@@ -98,7 +105,8 @@ class Session {
   explicit Session(const Clock& clock);
 
   /// The line is open: identify the controller, read its settings out as the window does, then poll.
-  void start();
+  /// `lineName` names the line in messages (the device path).
+  void start(std::string lineName);
   /// Bytes received on the line, in order.
   void receive(std::string_view bytes);
   /// Time has passed; due when nextWake() says.
@@ -120,6 +128,8 @@ class Session {
   bool sync(std::uint32_t stepNumber);
   bool editSettings(const SettingsEdit& edit);
   bool save();
+  /// The rest poll's interval from now on, never below lowestRestingPollInterval.
+  void setRestingPollInterval(Millis interval);
 
   /// A complete reply of the controller's has been read since start().
   bool hasAnswered() const { return answered_; }
@@ -165,6 +175,7 @@ class Session {
     }
   };
   struct InFlight {
+    std::string frame;
     std::string_view reply;
     Millis deadline;
     bool readout;
@@ -189,11 +200,14 @@ class Session {
   std::uint32_t highestStep() const;
   std::optional<std::string> beyondTravel(std::uint32_t step) const;
   bool canCommand(std::string_view what);
+  bool keepsMaxTravel(const codec::BurstSettings& toWrite) const;
   void tellFault(const ReplyFault& fault);
+  void tellOnce(const std::string& kind, std::string text);
   void log(LogLevel level, std::string text);
   bool linkAlert() const;
 
   const Clock& clock_;
+  std::string lineName_;
   Link link_ = Link::Closed;
   std::string rxBuffer_;
   bool inFrame_ = false;
@@ -203,6 +217,7 @@ class Session {
   std::optional<InFlight> inFlight_;
   Millis quietUntil_{0};
   Millis nextPollAt_{0};
+  Millis restingPollInterval_ = defaultRestingPollInterval;
   int missedReplies_ = 0;
   bool answered_ = false;
   bool answering_ = true;

@@ -1,6 +1,7 @@
 // The session's commands: moves followed by their step count until the focuser stands, sync, abort, the
 // settings write with the window's checks, and save.
-#include <array>
+#include <algorithm>
+#include <cmath>
 
 #include "codec/frames.h"
 #include "codec/reply_forms.h"
@@ -90,6 +91,19 @@ codec::BurstSettings Session::settingsToWrite() const {
   return s;
 }
 
+// Unless the max trip or the gear ratio differs from what the controller reported, the maximum travel goes
+// back as it was read: the whole millimetres of the max trip would take up to one off it with every write.
+// A client that sends every setting back sends the ones it did not change as it was shown them.
+bool Session::keepsMaxTravel(const codec::BurstSettings& toWrite) const {
+  // Far below a step, far above a double's error at the largest max trip.
+  constexpr double binaryRoundingMm = 1e-9;
+  const bool sameGearRatio =
+      core::roundHalfEven(toWrite.gearRatio * 100'000) == settings_.gearRatioHundredThousandths;
+  const bool sameMaxTrip =
+      std::fabs(toWrite.maxTripMm - maxTripMm()) <= maxTripEchoToleranceMm + binaryRoundingMm;
+  return sameGearRatio && sameMaxTrip;
+}
+
 bool Session::refuse(std::string text) {
   log(LogLevel::Error, std::move(text));
   return false;
@@ -156,11 +170,10 @@ bool Session::abort() {
   commands_.push_front(Outgoing::command(std::string(codec::stopFrame)));
   const Millis now = clock_.now();
   if (motion_ == Motion::Moving) {
-    // The focuser ramps down: it is followed until it stands.
+    // The focuser ramps down: it stays Busy, followed until it stands.
     motion_ = Motion::Stopping;
     lastChangeAt_ = lastReadingAt_ = now;
   }
-  motionLight_ = Light::Idle;
   changes_ |= MotionChanged;
   advance();
   return true;
@@ -193,13 +206,9 @@ bool Session::editSettings(const SettingsEdit& edit) {
   s.accelRamp = edit.accelRamp.value_or(s.accelRamp);
   s.sampleSetting = edit.sampleSetting.value_or(s.sampleSetting);
   s.description = edit.description.value_or(s.description);
+  if (keepsMaxTravel(s)) s.maxTravelSteps = settings_.maxTravelSteps;
   if (const auto refusal = codec::burstRefusal(s)) return refuse(burstRefusalText(*refusal));
-  std::array<codec::BurstFrame, codec::settingFrameCount> frames = codec::burstFrames(s);
-  // Unless the max trip or the gear ratio changes, the maximum travel goes back as it was read: the whole
-  // millimetres of the max trip would take up to one off it with every write.
-  if (!edit.maxTripMm && !edit.gearRatio)
-    frames[codec::maxTravelBurstFrame].text = codec::maxTravelFrame(settings_.maxTravelSteps);
-  for (const codec::BurstFrame& frame : frames) {
+  for (const codec::BurstFrame& frame : codec::burstFrames(s)) {
     commands_.push_back(Outgoing::command(frame.text, frame.pauseAfter));
     framesToConfirm_.push_back(frame.text);
   }
@@ -208,6 +217,12 @@ bool Session::editSettings(const SettingsEdit& edit) {
   log(LogLevel::Info, "Writing the settings.");
   advance();
   return true;
+}
+
+void Session::setRestingPollInterval(Millis interval) {
+  restingPollInterval_ = std::max(interval, lowestRestingPollInterval);
+  // A shorter interval takes effect at once; a longer one from the next poll on.
+  if (motion_ == Motion::Resting) nextPollAt_ = std::min(nextPollAt_, clock_.now() + restingPollInterval_);
 }
 
 bool Session::save() {
@@ -236,8 +251,9 @@ void Session::takeStepCount(std::uint32_t steps) {
       endMove(Light::Ok);
       log(LogLevel::Info, "The focuser stands at step " + std::to_string(steps) + ".");
     } else if (still && now - lastChangeAt_ >= standstillTime) {
+      // A stopped move ends where the focuser stands; one that stands short of its target has failed.
       const bool aborted = motion_ == Motion::Stopping;
-      endMove(aborted ? Light::Idle : Light::Alert);
+      endMove(aborted ? Light::Ok : Light::Alert);
       if (aborted) {
         log(LogLevel::Info, "The focuser stopped at step " + std::to_string(steps) + ".");
       } else {
@@ -259,7 +275,7 @@ void Session::watchMotion() {
 void Session::endMove(Light light) {
   motion_ = Motion::Resting;
   motionLight_ = light;
-  nextPollAt_ = clock_.now() + restingPollInterval;
+  nextPollAt_ = clock_.now() + restingPollInterval_;
   changes_ |= MotionChanged;
 }
 

@@ -111,6 +111,8 @@ HistoryWindow::HistoryWindow(unit::Unit& unit, QWidget* owner)
   fitText_->setObjectName(QStringLiteral("FitText"));
   unitCoefficientText_ = new QLabel(this);
   unitCoefficientText_->setObjectName(QStringLiteral("UnitCoefficientText"));
+  // It repeats the panel's coefficient box, whatever the user has typed there.
+  unitCoefficientText_->setTextFormat(Qt::PlainText);
 
   auto* tools = new QHBoxLayout;
   tools->addWidget(showSteps);

@@ -68,6 +68,8 @@ void configure(QLabel& label, ControlKind kind, const QString& text) {
   if (kind == ControlKind::Picture) {
     showProductPicture(label);
   } else {
+    // The versions and the identity code show what the controller sent, whatever it holds.
+    label.setTextFormat(Qt::PlainText);
     label.setText(text);
   }
 }

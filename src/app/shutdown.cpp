@@ -66,8 +66,8 @@ void runExitCommand(unit::Program& program, const std::function<void()>& closeAb
   closeTraceIfTracing(program);
   // After a Cancel the About window is left to the closing sequence, which closes it in any case.
   if (askEachModifiedUnit(program, false)) closeAboutWindowIfShown(program, closeAboutWindow);
-  // Where neither the program's folder nor the user's state folder can be written no file is kept; the
-  // program ends all the same.
+  // Where neither the program's folder nor the user's state folder can be written (or the disk is
+  // full) the older file, if any, stays as it was; the program ends all the same, and says nothing.
   program.shared.platform.programFiles().writeWholeFile(savedPortFileName, savedPortFileText(program));
 }
 

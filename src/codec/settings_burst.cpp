@@ -46,6 +46,10 @@ std::optional<BurstRefusal> burstRefusal(const BurstSettings& settings) {
   if (settings.modelIndex < 0 || settings.modelIndex > highestModelIndex) return BurstRefusal::ModelIndex;
   if (!coefficientFits(settings.coefficient)) return BurstRefusal::Coefficient;
   if (!gearRatioFits(settings.gearRatio)) return BurstRefusal::GearRatio;
+  if (const auto steps = settings.maxTravelSteps) {
+    if (*steps < 0 || *steps > mostMaxPositionSteps) return BurstRefusal::MaxPosition;
+    return std::nullopt;
+  }
   const std::optional<double> maxTrip = writtenMaxTripMm(settings.maxTripMm);
   if (!maxTrip) return BurstRefusal::MaxTrip;
   if (!maxPositionFits(*maxTrip, gearRatioInUse(settings.gearRatio))) return BurstRefusal::MaxPosition;
@@ -82,7 +86,8 @@ std::array<BurstFrame, settingFrameCount> burstFrames(const BurstSettings& setti
   const std::array<std::string, settingFrameCount> texts{
       burstTempCompFrame(settings.modelIndex, settings.coefficient, settings.compensationOn),
       burstGearRatioFrame(ratio),
-      burstMaxTravelFrame(maxTrip, ratio),
+      settings.maxTravelSteps ? maxTravelFrame(static_cast<std::uint64_t>(*settings.maxTravelSteps))
+                              : burstMaxTravelFrame(maxTrip, ratio),
       slewRateFrame(static_cast<std::uint64_t>(settings.slewRate)),
       accelRampFrame(static_cast<std::uint64_t>(settings.accelRamp)),
       tempSamplesFrame(settings.sampleSetting),

@@ -47,6 +47,10 @@ struct BurstSettings {
   bool compensationOn = false;
   double gearRatio = 0;  ///< hundredths of a millimetre per step, as given; zero goes as the replacement
   double maxTripMm = 0;  ///< as given; its whole millimetres are written (writtenMaxTripMm)
+  /// The maximum travel exactly as the controller reported it, for a write that keeps it: when set, frame 3
+  /// carries these steps in place of the max trip's whole millimetres, which would take up to a
+  /// millimetre off the travel with every write.
+  std::optional<std::int64_t> maxTravelSteps{};
   int slewRate = 0;
   int accelRamp = 0;
   int sampleSetting = 0;      ///< 0 to 3
@@ -69,7 +73,8 @@ bool coefficientFits(double coefficient);
 bool gearRatioFits(double gearRatio);
 bool maxPositionFits(double writtenMaxTripMm, double gearRatioInUse);
 
-/// The first refusal of `settings`, or none when all seven frames can be built.
+/// The first refusal of `settings`, or none when all seven frames can be built. Maximum travel steps given
+/// as they are must fit the field themselves; the max trip is then not written and not checked.
 std::optional<BurstRefusal> burstRefusal(const BurstSettings& settings);
 
 // The frames whose fields come from values by these rules; the values must fit their fields.

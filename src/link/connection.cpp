@@ -3,7 +3,6 @@
 #include "link/connection.h"
 
 #include <QComboBox>
-#include <QTabBar>
 
 #include "codec/frames.h"
 #include "link/port_number.h"
@@ -14,6 +13,7 @@
 #include "unit/panel_widgets.h"
 #include "unit/send_frame.h"
 #include "unit/status_text.h"
+#include "unit/tab_caption.h"
 #include "unit/unit_timers.h"
 
 namespace merovan::link {
@@ -82,8 +82,8 @@ void disconnectUnit(unit::Unit& unit) {
 }  // namespace
 
 std::string saveQuestion(const unit::Unit& unit) {
-  return "Do you want to save the modified parameters into your " +
-         unit.shared.tabStrip->tabText(unit.index).toStdString() + " ?";
+  return "Do you want to save the modified parameters into your " + unit::tabCaption(unit).toStdString() +
+         " ?";
 }
 
 void onConnectButtonClicked(unit::Unit& unit) {

@@ -15,7 +15,8 @@ class MessageBoxes {
   virtual ~MessageBoxes() = default;
 
   /// Shows a modal box and returns the button pressed; closing the box counts as Cancel where there is
-  /// one, else as OK. Text and title are UTF-8.
+  /// one, else as OK. Text and title are UTF-8 plain text, shown as they are: a "<" or "&" in them is
+  /// never read as markup.
   virtual BoxAnswer show(const std::string& text, const std::string& title, BoxIcon icon,
                          BoxButtons buttons) = 0;
 };

@@ -14,26 +14,14 @@
 #include <utility>
 #include <variant>
 
+#include "platform/file_descriptor.h"
+
 namespace merovan::platform {
 
 namespace {
 
 // An entry file holds "<pid>\n<device path>\n"; anything else is not an entry of ours.
 constexpr std::size_t longestEntry = 4096;
-
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  Descriptor& operator=(Descriptor&&) = delete;
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 std::string decimalText(long long value) {
   std::array<char, 24> digits{};

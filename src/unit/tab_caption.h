@@ -10,6 +10,9 @@ struct Unit;
 
 /// Shows `caption` on the unit's tab. A caption of spaces alone, as a blank description gives, leaves the
 /// tab with nothing for a screen reader to speak, so the tab is then named "Focuser unit N" for it.
+/// The caption is shown as it is, an "&" included.
 void setTabCaption(Unit& unit, const QString& caption);
+/// The caption last given to setTabCaption for the unit's tab (the tab strip's own caption at first).
+QString tabCaption(const Unit& unit);
 
 }  // namespace merovan::unit

@@ -334,6 +334,27 @@ TEST_F(ShutdownTest, AnUnwritableProgramFolderStillLetsExitEnd) {
   EXPECT_EQ(platform.programFiles().readFile(portFileName), std::nullopt);
 }
 
+// A disk that fills while the program traces: every trace line and the port file's write fail, and
+// Exit still asks, saves and ends, says nothing of the files, and leaves the older port file whole.
+TEST_F(ShutdownTest, AFullDiskWhileTracingStillLetsExitEndAndKeepsTheOlderPortFile) {
+  ASSERT_TRUE(platform.programFiles().writeWholeFile(portFileName, "12\r\n3\r\n30\r\n"));
+  platform.setTraceRequested(true);
+  startDriver();
+  connectDescribed(1, descriptions[1]);
+  markModified({1});
+  platform.programFiles().failWrites();
+  recordWhatHappens();
+  platform.advance(3s);
+
+  triggerAction("Exit");
+  EXPECT_EQ(asked, std::vector<std::string>{questions[1]});
+  EXPECT_EQ(frameTexts(1).back(), saveFrame);
+  EXPECT_FALSE(driver->isVisible());
+  EXPECT_FALSE(platform.programFiles().traceIsOpen());
+  platform.programFiles().failWrites(false);
+  EXPECT_EQ(platform.programFiles().readFile(portFileName), "12\r\n3\r\n30\r\n");
+}
+
 TEST_F(ShutdownTest, ASaveThatCannotBeSentEndsExitsQuestionsButTheFileIsStillWritten) {
   const Ms start = connectAllUnits();
   openHiddenAbout();

@@ -37,6 +37,25 @@ TEST(SettingsBurstTest, TheWorkedBurstWithItsPauses) {
   EXPECT_EQ(burstFrames({.gearRatio = 0, .maxTripMm = 29.99})[2].text, ":FC0013849#");
 }
 
+TEST(SettingsBurstTest, AMaximumTravelGivenInStepsIsWrittenAsItIsInPlaceOfTheMaxTrip) {
+  // 14323 steps at 0.2094 are 29.99 mm, whose whole millimetres would write 13849 steps.
+  const BurstSettings byMaxTrip{.gearRatio = 0.2094, .maxTripMm = 29.99};
+  const std::pair<std::optional<std::int64_t>, const char*> cases[] = {
+      {std::nullopt, ":FC0013849#"}, {14323, ":FC0014323#"}, {0, ":FC0000000#"}, {9'999'999, ":FC9999999#"}};
+  for (const auto& [steps, frame] : cases) {
+    BurstSettings settings = byMaxTrip;
+    settings.maxTravelSteps = steps;
+    const auto frames = burstFrames(settings);
+    EXPECT_EQ(frames[maxTravelBurstFrame].text, frame);
+    const auto without = burstFrames(byMaxTrip);
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+      if (i != maxTravelBurstFrame) {
+        EXPECT_EQ(frames[i].text, without[i].text) << frame << " frame " << i;
+      }
+    }
+  }
+}
+
 TEST(SettingsBurstTest, TheFirstSettingItsFieldCannotCarryRefusesTheBurst) {
   using R = BurstRefusal;
   struct Case {
@@ -67,6 +86,22 @@ TEST(SettingsBurstTest, TheFirstSettingItsFieldCannotCarryRefusesTheBurst) {
          s.maxTripMm = 99;
        },
        std::nullopt},
+      {"MaxTravelStepsInPlaceOfAMaxTripWithNoDigits",
+       [](BurstSettings& s) {
+         s.maxTripMm = 1e20;
+         s.maxTravelSteps = 14323;
+       },
+       std::nullopt},
+      {"MaxTravelStepsOfSevenDigits", [](BurstSettings& s) { s.maxTravelSteps = 9'999'999; }, std::nullopt},
+      {"MaxTravelStepsOfEightDigits", [](BurstSettings& s) { s.maxTravelSteps = 10'000'000; },
+       R::MaxPosition},
+      {"MaxTravelStepsNegative", [](BurstSettings& s) { s.maxTravelSteps = -1; }, R::MaxPosition},
+      {"GearRatioBeforeMaxTravelSteps",
+       [](BurstSettings& s) {
+         s.gearRatio = 2;
+         s.maxTravelSteps = -1;
+       },
+       R::GearRatio},
       {"CoefficientBeforeGearRatio",
        [](BurstSettings& s) {
          s.coefficient = 2;

@@ -4,6 +4,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QChart>
 #include <QChartView>
@@ -227,6 +228,19 @@ TEST_F(HistoryWindowTest, FittedCoefficientOfTheSpanShownBesideTheUnitsOwn) {
   QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("ResetZoom")), Qt::LeftButton);
   EXPECT_EQ(text(window, "FitText"), "Fitted coefficient: 0.120 mm/°C from 400 points");
   EXPECT_EQ(rangeOf(axis<QDateTimeAxis>(window, "TimeAxis")).first, msAt(0s));
+}
+
+// The unit's coefficient is repeated from its box, where the user may have typed anything.
+TEST_F(HistoryWindowTest, TheUnitsCoefficientIsShownAsTypedEvenWhenItLooksLikeMarkup) {
+  controls(0).Text3->setText(QStringLiteral("<b>0.1</b>"));
+  app::HistoryWindow* window = open(0);
+  ASSERT_NE(window, nullptr);
+  auto* label = window->findChild<QLabel*>(QStringLiteral("UnitCoefficientText"));
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->textFormat(), Qt::PlainText);
+  // Qt hands a screen reader the text a label shows, with any markup it renders taken out.
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name).toStdString(),
+            "Coefficient of the unit: <b>0.1</b> mm/°C");
 }
 
 TEST_F(HistoryWindowTest, DraggingAcrossThePlotZoomsIntoThatSpan) {

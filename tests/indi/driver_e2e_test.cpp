@@ -13,11 +13,13 @@
 #include <fstream>
 #include <memory>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <thread>
 
 #include "platform/qt/handler_gate.h"
 #include "platform/qt/qt_serial_port.h"
+#include "property_watch.h"
 #include "sim_process.h"
 
 extern char** environ;
@@ -138,6 +140,7 @@ class IndiServer {
   }
 
   bool running() const { return pid_ > 0 && accepts(port_); }
+  int port() const { return port_; }
 
   /// The driver the server started.
   pid_t driverPid() const {
@@ -245,6 +248,41 @@ class DriverRoadTest : public ::testing::Test {
     return false;
   }
 
+  /// The frames the simulator carried out so far, in order, by its log.
+  std::vector<std::string> framesCarriedOut() {
+    std::vector<std::string> frames;
+    std::istringstream lines(fileText(folder_.file("sim.log")));
+    for (std::string line; std::getline(lines, line);) {
+      if (line.find(" rx ") != std::string::npos) frames.push_back(line.substr(line.rfind(' ') + 1));
+    }
+    return frames;
+  }
+
+  /// Waits for four more temperature requests and expects at least two of the gaps between them, by the
+  /// simulator's own clock, below `gap`.
+  void expectTemperaturePollsCloserThan(std::chrono::milliseconds gap) {
+    const auto times = [this] {
+      std::vector<long> at;
+      std::istringstream lines(fileText(folder_.file("sim.log")));
+      for (std::string line; std::getline(lines, line);) {
+        const std::size_t ms = line.find(" ms ");
+        if (line.find(" rx ") == std::string::npos || !line.ends_with(" :F5ASKT0#") ||
+            ms == std::string::npos)
+          continue;
+        at.push_back(std::stol(line.substr(line.rfind(' ', ms - 1) + 1)));
+      }
+      return at;
+    };
+    const std::size_t from = times().size();
+    const auto deadline = RealClock::now() + generousWait;
+    while (times().size() < from + 4 && RealClock::now() < deadline) std::this_thread::sleep_for(50ms);
+    const std::vector<long> at = times();
+    ASSERT_GE(at.size(), from + 4);
+    int close = 0;
+    for (std::size_t i = from + 1; i < at.size(); ++i) close += at[i] - at[i - 1] < gap.count() ? 1 : 0;
+    EXPECT_GE(close, 2) << "temperature requests closer than " << gap.count() << " ms";
+  }
+
   /// Every frame the simulator received was one it knows.
   void expectOnlyWellFormedFrames() {
     const std::string log = fileText(folder_.file("sim.log"));
@@ -275,6 +313,13 @@ TEST_F(DriverRoadTest, ConnectsMovesAbortsSyncsWritesAndSaves) {
   EXPECT_EQ(s.get("MEROVAN_MODEL.PELLAN_B"), "On");
   EXPECT_EQ(s.get("MEROVAN_DESCRIPTION.DESCRIPTION"), "Simulator");
   EXPECT_EQ(s.number("ABS_FOCUS_POSITION.FOCUS_ABSOLUTE_POSITION"), 7161);
+  // A client's arrows move by whole steps: a fiftieth of the travel for a position, a hundredth for a move.
+  const PropertyWatch watch(s.port(), device);
+  ASSERT_TRUE(watch.waitUntil(
+      [&] { return !watch.definedAttribute("FOCUS_SYNC", "FOCUS_SYNC_VALUE", "step").empty(); }));
+  EXPECT_EQ(watch.definedAttribute("ABS_FOCUS_POSITION", "FOCUS_ABSOLUTE_POSITION", "step"), "286");
+  EXPECT_EQ(watch.definedAttribute("FOCUS_SYNC", "FOCUS_SYNC_VALUE", "step"), "286");
+  EXPECT_EQ(watch.definedAttribute("REL_FOCUS_POSITION", "FOCUS_RELATIVE_POSITION", "step"), "143");
 
   // An absolute move, then a relative one each way: each Ok once the count stands at its target.
   struct Move {
@@ -299,34 +344,61 @@ TEST_F(DriverRoadTest, ConnectsMovesAbortsSyncsWritesAndSaves) {
   }
   EXPECT_EQ(s.get("REL_FOCUS_POSITION._STATE"), "Ok");
 
-  // A long move stopped midway stands short of its target.
+  // A long move stopped midway: Busy, the position following the ramp-down, until the focuser stands;
+  // then Ok where it stands, short of its target.
   ASSERT_TRUE(s.set("ABS_FOCUS_POSITION.FOCUS_ABSOLUTE_POSITION=14000"));
   s.waitUntil("ABS_FOCUS_POSITION.FOCUS_ABSOLUTE_POSITION",
               [](const std::string& text) { return std::strtod(text.c_str(), nullptr) > 7500; });
+  const auto positions = [&watch] { return watch.numbers("ABS_FOCUS_POSITION", "FOCUS_ABSOLUTE_POSITION"); };
+  const std::size_t beforeAbort = positions().size();
   ASSERT_TRUE(s.set("FOCUS_ABORT_MOTION.ABORT=On"));
-  double stood = s.number("ABS_FOCUS_POSITION.FOCUS_ABSOLUTE_POSITION");
-  for (double last = -1; stood != last;) {
-    last = stood;
-    std::this_thread::sleep_for(1500ms);
-    stood = s.number("ABS_FOCUS_POSITION.FOCUS_ABSOLUTE_POSITION");
+  ASSERT_TRUE(watch.waitUntil(
+      [&] { return positions().size() > beforeAbort && positions().back().state != "Busy"; }));
+  EXPECT_EQ(s.get("FOCUS_ABORT_MOTION._STATE"), "Ok");
+  const std::vector<NumberUpdate> updates = positions();
+  const std::vector<NumberUpdate> afterAbort(updates.begin() + static_cast<long>(beforeAbort), updates.end());
+  // Every client that asks for the properties gets them again, so the Ok may come more than once.
+  const auto standing = std::find_if(afterAbort.begin(), afterAbort.end(),
+                                     [](const NumberUpdate& update) { return update.state != "Busy"; });
+  ASSERT_NE(standing, afterAbort.end());
+  ASSERT_NE(standing, afterAbort.begin());
+  const double stood = standing->value;
+  for (auto update = standing; update != afterAbort.end(); ++update) {
+    EXPECT_EQ(update->state, "Ok") << "at " << update->value;
+    EXPECT_EQ(update->value, stood);
   }
+  std::set<double> countsWhileBusy;
+  for (auto update = afterAbort.begin(); update != standing; ++update) countsWhileBusy.insert(update->value);
+  EXPECT_GT(countsWhileBusy.size(), 1u) << "the position follows the ramp-down";
+  EXPECT_EQ(std::prev(standing)->value, stood) << "it stood before it was Ok";
   EXPECT_GT(stood, 7500);
   EXPECT_LT(stood, 14000);
-  const std::string afterAbort = s.get("ABS_FOCUS_POSITION._STATE");
-  EXPECT_TRUE(afterAbort == "Idle" || afterAbort == "Ok") << afterAbort;
 
   ASSERT_TRUE(s.set("FOCUS_SYNC.FOCUS_SYNC_VALUE=5000"));
   EXPECT_EQ(s.waitFor("FOCUS_SYNC._STATE", "Ok"), "Ok");
   EXPECT_EQ(s.waitFor("ABS_FOCUS_POSITION.FOCUS_ABSOLUTE_POSITION", "5000"), "5000");
 
-  // A setting written is read back from the controller, and saved there.
-  ASSERT_TRUE(s.set("MEROVAN_SETTINGS.SLEW_RATE=800"));
-  EXPECT_EQ(s.waitFor("MEROVAN_SETTINGS.SLEW_RATE", "800"), "800");
-  EXPECT_EQ(s.waitFor("MEROVAN_SETTINGS._STATE", "Ok"), "Ok");
+  // A setting written is read back from the controller, and saved there. As KStars does, the whole vector
+  // goes back with one value changed: first as the driver published it, then as its formats print it.
+  const std::string settings = "MEROVAN_SETTINGS.GEAR_RATIO;T_COEFFICIENT;MAX_TRIP;SLEW_RATE;ACCEL_RAMP=";
+  const std::string published = s.get("MEROVAN_SETTINGS.GEAR_RATIO") + ";" +
+                                s.get("MEROVAN_SETTINGS.T_COEFFICIENT") + ";" +
+                                s.get("MEROVAN_SETTINGS.MAX_TRIP");
+  for (const std::string& values : {published + ";800;2000", std::string("0.20940;0.100;29.99;800;2500")}) {
+    ASSERT_TRUE(s.set(settings + values)) << values;
+    EXPECT_EQ(s.waitUntil("MEROVAN_SETTINGS._STATE", [](const std::string& state) { return state != "Ok"; }),
+              "Busy");
+    EXPECT_EQ(s.waitFor("MEROVAN_SETTINGS._STATE", "Ok"), "Ok") << values;
+    EXPECT_EQ(s.number("FOCUS_MAX.FOCUS_MAX_VALUE"), 14323) << "the maximum travel went back as it was";
+  }
+  EXPECT_EQ(s.number("MEROVAN_SETTINGS.SLEW_RATE"), 800);
+  EXPECT_EQ(s.number("MEROVAN_SETTINGS.ACCEL_RAMP"), 2500);
+  EXPECT_NEAR(s.number("MEROVAN_SETTINGS.MAX_TRIP"), 29.992362, 1e-6);
   ASSERT_TRUE(s.set("MEROVAN_DESCRIPTION.DESCRIPTION=Bench 2"));
   EXPECT_EQ(s.waitFor("MEROVAN_DESCRIPTION.DESCRIPTION", "Bench 2"), "Bench 2");
   EXPECT_EQ(s.waitFor("MEROVAN_DESCRIPTION._STATE", "Ok"), "Ok");
   EXPECT_EQ(s.number("FOCUS_MAX.FOCUS_MAX_VALUE"), 14323) << "the maximum travel went back as it was";
+  EXPECT_FALSE(simulatorReceived(":FC0013849#")) << "the max trip's whole millimetres were never written";
   ASSERT_TRUE(s.set("MEROVAN_SAVE.SAVE=On"));
   EXPECT_EQ(s.waitFor("MEROVAN_SAVE._STATE", "Ok"), "Ok");
   const auto saved = RealClock::now() + generousWait;
@@ -337,10 +409,105 @@ TEST_F(DriverRoadTest, ConnectsMovesAbortsSyncsWritesAndSaves) {
   EXPECT_NE(state.find("slew-rate 800\n"), std::string::npos) << state;
   EXPECT_NE(state.find("description \"Bench 2        \""), std::string::npos) << state;
 
-  for (const char* frame : {":F90008000#", ":FA2000500#", ":FA1001500#", ":F90014000#", ":F3STOP0#",
-                            ":FB0005000#", ":Fg00800#", ":FmBench 2        #", ":FFPOWER#"})
+  for (const char* frame :
+       {":F90008000#", ":FA2000500#", ":FA1001500#", ":F90014000#", ":F3STOP0#", ":FB0005000#", ":Fg00800#",
+        ":Fh02500#", ":FC0014323#", ":FmBench 2        #", ":FFPOWER#"})
     EXPECT_TRUE(simulatorReceived(frame)) << frame;
   expectOnlyWellFormedFrames();
+}
+
+TEST_F(DriverRoadTest, EveryNumberRefusesAValueThatIsNotAFiniteNumberInItsRangeAndSendsNothing) {
+  const auto sim = startSim({});
+  const IndiServer& s = server();
+  ASSERT_TRUE(s.connectTo(sim->devicePath()));
+  EXPECT_EQ(s.waitFor("MEROVAN_SETTINGS._STATE", "Ok"), "Ok");
+  const PropertyWatch watch(s.port(), device);
+  ASSERT_TRUE(watch.waitUntil([&] { return !watch.numbers("MEROVAN_SETTINGS", "ACCEL_RAMP").empty(); }));
+  const std::size_t framesBefore = framesCarriedOut().size();
+
+  struct Case {
+    const char* element;  ///< PROPERTY.ELEMENT
+    const char* range;
+    const char* aboveRange;
+  };
+  const Case cases[] = {
+      {"ABS_FOCUS_POSITION.FOCUS_ABSOLUTE_POSITION", "0 to 14323", "14324"},
+      {"REL_FOCUS_POSITION.FOCUS_RELATIVE_POSITION", "0 to 14323", "14324"},
+      {"FOCUS_SYNC.FOCUS_SYNC_VALUE", "0 to 14323", "14324"},
+      {"Presets.PRESET_1", "0 to 14323", "14324"},
+      {"POLLING_PERIOD.PERIOD_MS", "500 to 600000", "600001"},
+      {"MEROVAN_SETTINGS.GEAR_RATIO", "0 to 0.99999", "1.99999"},
+      {"MEROVAN_SETTINGS.T_COEFFICIENT", "0 to 0.999", "1.999"},
+      {"MEROVAN_SETTINGS.MAX_TRIP", "5 to 999", "1000"},
+      {"MEROVAN_SETTINGS.SLEW_RATE", "350 to 1000", "1001"},
+      {"MEROVAN_SETTINGS.ACCEL_RAMP", "1500 to 3000", "3001"},
+  };
+  for (const Case& c : cases) {
+    const std::string element(c.element);
+    const std::string property = element.substr(0, element.find('.'));
+    const std::string name = element.substr(element.find('.') + 1);
+    // Each value as typed, and as the message shows it.
+    const std::pair<std::string, std::string> values[] = {{"nan", "nan"},   {"inf", "inf"},
+                                                          {"-inf", "-inf"}, {"1e308", "1E+308"},
+                                                          {"-1", "-1"},     {c.aboveRange, c.aboveRange}};
+    for (const auto& [typed, shown] : values) {
+      const std::vector<NumberUpdate> before = watch.numbers(property, name);
+      const std::size_t told = watch.messages().size();
+      ASSERT_TRUE(s.set(element + "=" + typed)) << element << "=" << typed;
+      ASSERT_TRUE(watch.waitUntil([&] {
+        return watch.messages().size() > told && watch.numbers(property, name).size() > before.size();
+      })) << element
+          << "=" << typed;
+      EXPECT_EQ(watch.messages().back(), "[ERROR] " + element + " must be a number from " + c.range +
+                                             ", not " + shown + "; nothing was changed.");
+      // Alert with the old value; a poll's update of the position may follow it, with the old value too.
+      const std::vector<NumberUpdate> all = watch.numbers(property, name);
+      const std::vector<NumberUpdate> since(all.begin() + static_cast<long>(before.size()), all.end());
+      EXPECT_TRUE(
+          std::any_of(since.begin(), since.end(), [](const NumberUpdate& u) { return u.state == "Alert"; }))
+          << element << "=" << typed;
+      for (const NumberUpdate& update : since)
+        EXPECT_EQ(update.value, before.back().value) << element << "=" << typed;
+    }
+  }
+  const std::vector<std::string> frames = framesCarriedOut();
+  for (std::size_t i = framesBefore; i < frames.size(); ++i)
+    EXPECT_TRUE(frames[i] == ":F8ASKS0#" || frames[i] == ":F5ASKT0#") << "only the polls, not " << frames[i];
+  EXPECT_EQ(s.get("POLLING_PERIOD.PERIOD_MS"), "2000");
+  expectOnlyWellFormedFrames();
+}
+
+TEST_F(DriverRoadTest,
+       ThePollingPeriodIsFollowedAtRestSavedWithTheConfigurationAndFollowedAgainAfterARestart) {
+  const auto sim = startSim({});
+  ASSERT_TRUE(server().connectTo(sim->devicePath()));
+  EXPECT_EQ(server().waitFor("MEROVAN_SETTINGS._STATE", "Ok"), "Ok");
+  EXPECT_EQ(server().get("POLLING_PERIOD.PERIOD_MS"), "2000");
+  // Below the bound that keeps the line free it is refused; at the bound it is taken.
+  ASSERT_TRUE(server().set("POLLING_PERIOD.PERIOD_MS=499"));
+  EXPECT_EQ(server().waitFor("POLLING_PERIOD._STATE", "Alert"), "Alert");
+  EXPECT_EQ(server().get("POLLING_PERIOD.PERIOD_MS"), "2000");
+  ASSERT_TRUE(server().set("POLLING_PERIOD.PERIOD_MS=500"));
+  EXPECT_EQ(server().waitFor("POLLING_PERIOD._STATE", "Ok"), "Ok");
+  // Polled every 2000 ms the temperature requests could never come closer than that; every 500 ms most do.
+  expectTemperaturePollsCloserThan(1500ms);
+
+  ASSERT_TRUE(server().set("CONFIG_PROCESS.CONFIG_SAVE=On"));
+  EXPECT_EQ(server().waitFor("CONFIG_PROCESS._STATE", "Ok"), "Ok");
+  const std::string saved = fileText(folder_.file(".indi/Merovan Focuser_config.xml"));
+  EXPECT_TRUE(std::regex_search(
+      saved, std::regex("name='POLLING_PERIOD'>\\s*<oneNumber name='PERIOD_MS'>\\s*500\\s*<")))
+      << saved;
+
+  ASSERT_TRUE(server().set("CONNECTION.DISCONNECT=On"));
+  EXPECT_EQ(server().waitFor("CONNECTION.CONNECT", "Off"), "Off");
+  server_.reset();
+  server_ = std::make_unique<IndiServer>(folder_.file(""));
+  ASSERT_TRUE(server().running());
+  // The driver defines the property, then loads the saved value into it.
+  EXPECT_EQ(server().waitFor("POLLING_PERIOD.PERIOD_MS", "500"), "500");
+  ASSERT_TRUE(server().connectTo(sim->devicePath()));
+  expectTemperaturePollsCloserThan(1500ms);
 }
 
 TEST_F(DriverRoadTest, APulledLineShowsAlertLeavesTheDriverIdleAndConnectingAgainWorks) {
@@ -393,8 +560,20 @@ TEST_F(DriverRoadTest, TheWindowAndTheDriverNeverHoldOnePortTogether) {
 TEST_F(DriverRoadTest, ASilentControllerFailsTheConnectAndLetsThePortGo) {
   const auto sim = startSim({"--silent"});
   const IndiServer& s = server();
+  const PropertyWatch watch(s.port(), device);
   EXPECT_FALSE(s.connectTo(sim->devicePath()));
   EXPECT_EQ(s.get("CONNECTION.CONNECT"), "Off");
+  // Said once, with the port, and no other fault: no request's time-out is a reply that could not be read.
+  const std::string told = "[ERROR] The controller on " + sim->devicePath() + " does not answer.";
+  const auto faults = [&watch] {
+    std::vector<std::string> said = watch.messages();
+    std::erase_if(
+        said, [](const std::string& m) { return !m.starts_with("[ERROR]") && !m.starts_with("[WARNING]"); });
+    return said;
+  };
+  ASSERT_TRUE(watch.waitUntil([&] { return !faults().empty(); }));
+  ASSERT_EQ(faults().size(), 1u) << ::testing::PrintToString(watch.messages());
+  EXPECT_TRUE(faults().front().starts_with(told)) << faults().front();
   WindowPort window(sim->devicePath());
   EXPECT_TRUE(window.port.open());
 }

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <map>
+#include <set>
 
 #include "session_harness.h"
 
@@ -51,7 +52,7 @@ std::vector<Millis> gaps(const std::vector<Millis>& times) {
 }
 
 SessionRig& connected(SessionRig& rig) {
-  rig.session.start();
+  rig.session.start("/dev/ttyTEST");
   rig.exchange();
   return rig;
 }
@@ -90,6 +91,22 @@ TEST(SessionConnectTest, AsksWhatTheWindowAsksAndShowsEveryValueThenPollsAtRest)
        {s.motionLight(), s.temperatureLight(), s.maxTravelLight(), s.settingsLight(), s.linkLight()})
     EXPECT_EQ(light, Light::Ok);
   EXPECT_TRUE(rig.log().empty());
+}
+
+// A description that other software stored with frames in it is text: the read-out completes with the
+// controller's own travel and nothing is taken for a fault.
+TEST(SessionConnectTest, AStoredDescriptionHoldingFramesIsReadAsText) {
+  for (const char* stored : {"x:F6AB12#      ", "x:F4nnnnnnn#   "}) {
+    sim::ControllerSetup setup = distinctSetup();
+    setup.settings.description = stored;
+    SessionRig rig(setup);
+    connected(rig).runUntil(4001ms);
+    EXPECT_EQ(rig.session.settings().description, stored);
+    EXPECT_EQ(rig.session.maxTravelSteps(), 20000u) << stored;
+    EXPECT_EQ(rig.session.stepCount(), 1234u) << stored;
+    EXPECT_EQ(rig.session.linkLight(), Light::Ok) << stored;
+    EXPECT_TRUE(rig.log().empty()) << stored;
+  }
 }
 
 struct MoveCase {
@@ -145,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
                  20000}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(SessionAbortTest, StopsAtOnceAndFollowsTheRampDownToAStandShortOfTheTarget) {
+TEST(SessionAbortTest, StaysBusyWhileTheCountFollowsTheRampDownThenIsOkWhereTheFocuserStands) {
   SessionRig rig;
   connected(rig).runUntil(500ms);
   ASSERT_TRUE(rig.session.gotoAbsolute(19000));
@@ -154,18 +171,42 @@ TEST(SessionAbortTest, StopsAtOnceAndFollowsTheRampDownToAStandShortOfTheTarget)
   ASSERT_TRUE(rig.session.abort());
   rig.exchange();
   EXPECT_EQ(rig.sent().back(), (SentFrame{1500ms, ":F3STOP0#"}));
-  EXPECT_EQ(rig.session.motionLight(), Light::Idle);
-  rig.runFor(10s);
-  EXPECT_FALSE(rig.controller().moving());
+  std::set<std::uint32_t> countsWhileBusy;
+  std::optional<Millis> stoodAt;
+  while (rig.session.motionLight() == Light::Busy && rig.now() < 30s) {
+    countsWhileBusy.insert(*rig.session.stepCount());
+    if (!stoodAt && !rig.controller().moving()) stoodAt = rig.now();
+    rig.runFor(1ms);
+  }
+  ASSERT_TRUE(stoodAt);
+  EXPECT_EQ(rig.session.motionLight(), Light::Ok);
+  // Ok once the count has stood for a second, read at the moving poll's pace.
+  EXPECT_GE(rig.now() - *stoodAt, standstillTime);
+  EXPECT_LE(rig.now() - *stoodAt, standstillTime + 2 * movingPollInterval);
   const std::uint32_t stood = *rig.session.stepCount();
   EXPECT_EQ(stood, rig.controller().settings().positionSteps);
   EXPECT_GT(stood, atAbort) << "it ramps down";
   EXPECT_LT(stood, 19000u) << "short of the target";
-  EXPECT_EQ(rig.session.motionLight(), Light::Idle);
+  // The position follows the ramp-down and reaches where the focuser stands while still Busy.
+  EXPECT_TRUE(countsWhileBusy.contains(stood));
+  EXPECT_TRUE(std::any_of(countsWhileBusy.begin(), countsWhileBusy.end(),
+                          [&](std::uint32_t count) { return count > atAbort && count < stood; }));
   EXPECT_EQ(rig.logCount("stopped at step " + std::to_string(stood)), 1u);
+  rig.runFor(6s);
+  EXPECT_EQ(rig.session.motionLight(), Light::Ok);
   const std::vector<Millis> rest = timesOf(rig, ":F8ASKS0#", rig.now() - 6000ms, rig.now());
   ASSERT_GE(rest.size(), 2u);
   for (const Millis gap : gaps(rest)) EXPECT_EQ(gap, 2000ms) << "polls at rest again";
+}
+
+TEST(SessionAbortTest, AtRestSendsTheStopAndLeavesThePositionAsItWas) {
+  SessionRig rig;
+  connected(rig).runUntil(500ms);
+  ASSERT_TRUE(rig.session.abort());
+  rig.runUntil(1999ms);
+  EXPECT_EQ(rig.framesSince(500ms), std::vector<std::string>{":F3STOP0#"});
+  EXPECT_EQ(rig.session.motionLight(), Light::Ok);
+  EXPECT_EQ(rig.session.stepCount(), 1234u);
 }
 
 TEST(SessionSyncTest, SendsTheStepNumberAndReadsTheCountBackAtOnce) {
@@ -335,22 +376,66 @@ TEST(SessionWriteRulesTest, IsRefusedWhileTheFocuserMovesAndMovesAreRefusedWhile
   EXPECT_EQ(rig.logCount("while the settings are being written or read"), 2u);
 }
 
-TEST(SessionWriteRulesTest, TheMaximumTravelGoesBackAsReadUnlessTheMaxTripOrGearRatioChanges) {
-  // 14323 steps at 0.2094 are 29.99 mm: their whole millimetres would write 13849 steps.
+// 14323 steps at 0.2094 are 29.992362 mm, published as 29.99: their whole millimetres would write 13849
+// steps.
+sim::ControllerSetup travelOf(std::uint32_t steps) {
   sim::ControllerSetup setup = distinctSetup();
-  setup.settings.maxTravelSteps = 14323;
+  setup.settings.maxTravelSteps = steps;
   setup.settings.gearRatioHundredThousandths = 20940;
-  const std::pair<SettingsEdit, const char*> cases[] = {
-      {{.description = "Bench"}, ":FC0014323#"},
-      {{.maxTripMm = 29.99}, ":FC0013849#"},
-      {{.gearRatio = 0.2094}, ":FC0013849#"},
+  return setup;
+}
+
+TEST(SessionWriteRulesTest,
+     TheMaximumTravelGoesBackAsReadUnlessTheMaxTripOrGearRatioDiffersFromTheControllers) {
+  struct Case {
+    const char* name;
+    SettingsEdit edit;
+    const char* maxTravelFrame;
   };
-  for (const auto& [edit, maxTravelFrame] : cases) {
-    SessionRig rig(setup);
+  const Case cases[] = {
+      {"DescriptionOnly", {.description = "Bench"}, ":FC0014323#"},
+      {"MaxTripAsPublished", {.maxTripMm = 29.99}, ":FC0014323#"},
+      {"MaxTripInFull", {.maxTripMm = 29.992362}, ":FC0014323#"},
+      {"MaxTripJustInsideHalfAHundredth", {.maxTripMm = 29.9973}, ":FC0014323#"},
+      {"MaxTripJustOutside", {.maxTripMm = 29.9974}, ":FC0013849#"},
+      {"MaxTripBelow", {.maxTripMm = 29.98}, ":FC0013849#"},
+      {"GearRatioAsPublished", {.gearRatio = 0.2094}, ":FC0014323#"},
+      {"GearRatioWithinItsFifthDecimal", {.gearRatio = 0.209404}, ":FC0014323#"},
+      {"GearRatioChanged", {.gearRatio = 0.20941}, ":FC0013848#"},
+      {"WholeVectorWithTheSlewRateChanged",
+       {.coefficient = 0.25, .gearRatio = 0.2094, .maxTripMm = 29.99, .slewRate = 900, .accelRamp = 2500},
+       ":FC0014323#"},
+  };
+  for (const Case& c : cases) {
+    SessionRig rig(travelOf(14323));
     connected(rig).runUntil(500ms);
-    ASSERT_TRUE(rig.session.editSettings(edit));
+    ASSERT_TRUE(rig.session.editSettings(c.edit)) << c.name;
     rig.runUntil(701ms);
-    EXPECT_EQ(rig.framesSince(500ms).at(codec::maxTravelBurstFrame), maxTravelFrame);
+    EXPECT_EQ(rig.framesSince(500ms).at(codec::maxTravelBurstFrame), c.maxTravelFrame) << c.name;
+  }
+}
+
+// As KStars does: every setting sent back as the driver shows it, with only the slew rate changed.
+TEST(SessionWriteRulesTest, TheWholeVectorSentBackAgainAndAgainKeepsTheMaximumTravel) {
+  for (const std::uint32_t steps : {14323u, 13849u}) {
+    SessionRig rig(travelOf(steps));
+    connected(rig).runUntil(500ms);
+    for (const int slewRate : {800, 900, 1000}) {
+      const codec::BurstSettings shown = rig.session.settingsToWrite();
+      ASSERT_TRUE(rig.session.editSettings({.modelIndex = shown.modelIndex,
+                                            .coefficient = shown.coefficient,
+                                            .compensationOn = shown.compensationOn,
+                                            .gearRatio = shown.gearRatio,
+                                            .maxTripMm = shown.maxTripMm,
+                                            .slewRate = slewRate,
+                                            .accelRamp = shown.accelRamp,
+                                            .sampleSetting = shown.sampleSetting,
+                                            .description = shown.description}));
+      ASSERT_TRUE(rig.runUntil([&] { return rig.session.settingsLight() == Light::Ok; }));
+      EXPECT_EQ(rig.controller().settings().maxTravelSteps, steps) << "slew rate " << slewRate;
+      EXPECT_EQ(rig.session.maxTravelSteps(), steps);
+      EXPECT_EQ(rig.controller().settings().slewRate, slewRate);
+    }
   }
 }
 
@@ -363,6 +448,42 @@ TEST(SessionWriteRulesTest, ASettingTheControllerDidNotTakeShowsAlertAndIsNamed)
   rig.runFor(3s);
   EXPECT_EQ(rig.session.settingsLight(), Light::Alert);
   EXPECT_EQ(rig.logCount("did not take the slew rate, temperature samples written"), 1u);
+}
+
+TEST(SessionPollTest, TheRestPollFollowsTheIntervalSetNeverBelowTheLowest) {
+  struct Case {
+    Millis interval;
+    Millis until;
+    std::vector<Millis> polls;
+  };
+  // Set at 100 ms: a shorter interval moves the poll due at 2000 ms closer, a longer one follows it.
+  const Case cases[] = {
+      {5000ms, 12001ms, {2000ms, 7000ms, 12000ms}},
+      {700ms, 3001ms, {800ms, 1500ms, 2200ms, 2900ms}},
+      {500ms, 2001ms, {600ms, 1100ms, 1600ms}},
+      {100ms, 2001ms, {600ms, 1100ms, 1600ms}},
+  };
+  for (const Case& c : cases) {
+    SessionRig rig;
+    connected(rig).runUntil(100ms);
+    rig.session.setRestingPollInterval(c.interval);
+    rig.runUntil(c.until);
+    EXPECT_EQ(timesOf(rig, ":F8ASKS0#", 1ms, c.until), c.polls) << c.interval.count() << " ms";
+    EXPECT_EQ(timesOf(rig, ":F5ASKT0#", 1ms, c.until), c.polls) << c.interval.count() << " ms";
+  }
+}
+
+TEST(SessionPollTest, AMoveStillPollsEveryQuarterSecondThenRestsAtTheIntervalSet) {
+  SessionRig rig;
+  connected(rig).runUntil(100ms);
+  rig.session.setRestingPollInterval(5000ms);
+  ASSERT_TRUE(rig.session.gotoAbsolute(3000));
+  ASSERT_TRUE(rig.runUntil([&] { return rig.session.motionLight() == Light::Ok; }));
+  const Millis arrived = rig.now();
+  for (const Millis gap : gaps(timesOf(rig, ":F8ASKS0#", 100ms, arrived + 1ms))) EXPECT_EQ(gap, 250ms);
+  rig.runFor(10001ms);
+  EXPECT_EQ(timesOf(rig, ":F8ASKS0#", arrived + 1ms, rig.now()),
+            (std::vector<Millis>{arrived + 5000ms, arrived + 10000ms}));
 }
 
 TEST(SessionSaveTest, SendsTheSaveCommandAndHoldsTheLineForASecond) {
@@ -441,7 +562,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 Light::Ok},
                       FaultCase{"NoMaxTravel",
                                 [](sim::FaultOptions& f) { f.withholdMaxTravel = true; },
-                                {"no answer with F4"},
+                                {"The controller on /dev/ttyTEST did not answer :F8ASKS1# within 1.5 s."},
                                 Light::Ok,
                                 Light::Alert,
                                 Light::Alert,
@@ -465,7 +586,7 @@ TEST(SessionSilenceTest, AControllerThatNeverAnswersIsAskedOneRequestAtATimeAndS
   EXPECT_EQ(rig.session.linkLight(), Light::Ok);
   rig.runUntil(4501ms);
   EXPECT_FALSE(rig.session.hasAnswered());
-  EXPECT_EQ(rig.logCount("The controller does not answer"), 1u);
+  EXPECT_FALSE(rig.session.isAnswering());
   for (const Light light :
        {rig.session.motionLight(), rig.session.temperatureLight(), rig.session.maxTravelLight(),
         rig.session.settingsLight(), rig.session.linkLight()})
@@ -473,10 +594,12 @@ TEST(SessionSilenceTest, AControllerThatNeverAnswersIsAskedOneRequestAtATimeAndS
   EXPECT_FALSE(rig.session.gotoAbsolute(100));
   rig.runUntil(60s - 1ms);
   EXPECT_EQ(rig.sent().size(), 40u) << "one request per time-out, no more";
-  EXPECT_EQ(rig.logCount("The controller does not answer"), 1u);
+  // The connect that gives up on it tells it, with its port; no request's time-out is a fault of a reply.
+  EXPECT_EQ(rig.logCount(""), 1u);
+  EXPECT_EQ(rig.logCount("Cannot move: the controller does not answer."), 1u);
 }
 
-TEST(SessionSilenceTest, AControllerThatAnswersAgainIsOkAgain) {
+TEST(SessionSilenceTest, AControllerThatAnswersAgainIsOkAgainAndEachReplyForgivesTheSilenceBefore) {
   SessionRig rig(std::nullopt);
   ScriptedController controller;
   controller.attach(rig);
@@ -484,12 +607,24 @@ TEST(SessionSilenceTest, AControllerThatAnswersAgainIsOkAgain) {
   controller.answering = false;
   rig.runUntil(2000ms + 3 * replyTimeout);
   EXPECT_EQ(rig.session.linkLight(), Light::Alert);
+  EXPECT_EQ(rig.logCount("The controller on /dev/ttyTEST does not answer; its values are out of date."), 1u);
+  EXPECT_EQ(rig.logCount("The controller on /dev/ttyTEST did not answer :F8ASKS0# within 1.5 s."), 1u);
   controller.answering = true;
   rig.runFor(3s);
   EXPECT_EQ(rig.session.linkLight(), Light::Ok);
   EXPECT_EQ(rig.session.motionLight(), Light::Ok);
   EXPECT_EQ(rig.session.temperatureLight(), Light::Ok);
   EXPECT_EQ(rig.logCount("answers again"), 1u);
+
+  // One more request unanswered counts from none, not from the three before.
+  const std::size_t sent = rig.sent().size();
+  controller.answering = false;
+  ASSERT_TRUE(rig.runUntil([&] { return rig.sent().size() > sent; }));
+  controller.answering = true;
+  rig.runFor(replyTimeout + 1ms);
+  EXPECT_EQ(rig.session.linkLight(), Light::Ok);
+  EXPECT_TRUE(rig.session.isAnswering());
+  EXPECT_EQ(rig.logCount("does not answer"), 1u);
 }
 
 TEST(SessionLineTest, AFailedLineSendsNothingMoreWakesNoMoreAndRefusesCommands) {

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -99,6 +101,25 @@ INSTANTIATE_TEST_SUITE_P(
                       BoxCase{BoxIcon::Warning, BoxButtons::OkCancel, Answer::ClickCancel, BoxAnswer::Cancel},
                       BoxCase{BoxIcon::Exclamation, BoxButtons::OkCancel, Answer::Escape,
                               BoxAnswer::Cancel}));
+
+// A controller's description inside a question: the box shows its markup as characters, not as a heading.
+TEST(QtMessageBoxesTextTest, MarkupInTheTextIsShownAsItIs) {
+  const std::string text = "Do you want to save the modified parameters into your <h1>INJECT</h1> ?";
+  Qt::TextFormat shownFormat = Qt::AutoText;
+  QString spoken;
+  BoxAnswerer answerer([&](QMessageBox& shown) {
+    shownFormat = shown.textFormat();
+    // The label that shows the text, as a screen reader reads it: Qt strips markup it would render.
+    if (auto* label = shown.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+      spoken = QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name);
+    }
+    shown.button(QMessageBox::Ok)->click();
+  });
+  QtMessageBoxes boxes(std::make_shared<HandlerGate>());
+  boxes.show(text, "Merovan", BoxIcon::Exclamation, BoxButtons::OkCancel);
+  EXPECT_EQ(shownFormat, Qt::PlainText);
+  EXPECT_EQ(spoken.toStdString(), text);
+}
 
 TEST(QtMessageBoxesGateTest, ATickDueWhileTheBoxIsShownRunsAfterItCloses) {
   auto gate = std::make_shared<HandlerGate>();

@@ -17,6 +17,9 @@ BoxAnswer QtMessageBoxes::show(const std::string& text, const std::string& title
   QMessageBox box(QMessageBox::Warning, QString::fromStdString(title), QString::fromStdString(text),
                   asks ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok,
                   QApplication::activeWindow());
+  // The texts carry descriptions, versions and port names that a controller or a user chose: they are
+  // shown as they are, never read as markup.
+  box.setTextFormat(Qt::PlainText);
   box.setDefaultButton(QMessageBox::Ok);
   box.setEscapeButton(asks ? QMessageBox::Cancel : QMessageBox::Ok);
   HandlerGate::Hold hold(*gate_);

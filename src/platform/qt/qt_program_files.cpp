@@ -1,5 +1,5 @@
-// The program's folder and its two files, with standard file streams, and the user's state folder where
-// the program's folder cannot be written.
+// The program's folder and its two files, written so that neither is ever left half written, and the
+// user's state folder where the program's folder cannot be written.
 #include "platform/qt/qt_program_files.h"
 
 #include <QCoreApplication>
@@ -7,13 +7,19 @@
 
 #include <utility>
 
+#include "platform/file_writes.h"
 #include "platform/qt/state_folder.h"
 
 namespace merovan::platform::qt {
 
 namespace {
 
-constexpr std::ios::openmode emptiedForWriting = std::ios::binary | std::ios::trunc;
+// The user's state folder, made when it is missing; std::nullopt when there is none to be had.
+std::optional<std::filesystem::path> madeStateFolder() {
+  std::optional<std::filesystem::path> folder = userStateFolder();
+  if (!folder || !makeFolderForUser(*folder)) return std::nullopt;
+  return folder;
+}
 
 }  // namespace
 
@@ -26,44 +32,32 @@ std::filesystem::path QtProgramFiles::programFolder() const {
   return folder_;
 }
 
-// Creating the file itself is the test of the folder: no probe file is left behind, and the answer holds
-// for whoever runs the program, root included, and for folders that are not there at all.
-bool QtProgramFiles::openEmptied(std::ofstream& file, const std::string& name) const {
-  file.open(folder_ / name, emptiedForWriting);
-  if (file.is_open()) return true;
-  file.clear();
-  const std::optional<std::filesystem::path> stateFolder = userStateFolder();
-  if (!stateFolder || !makeFolderForUser(*stateFolder)) return false;
-  file.open(*stateFolder / name, emptiedForWriting);
-  return file.is_open();
-}
-
+// Writing the file itself is the test of the folder: no probe file is left behind, and the answer holds
+// for whoever runs the program, root included, for folders that are not there at all and for a disk
+// that is full. Where the program folder fails, its old file stays as it was.
 bool QtProgramFiles::writeWholeFile(const std::string& name, std::string_view bytes) {
-  std::ofstream file;
-  if (!openEmptied(file, name)) return false;
-  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  file.close();
-  return !file.fail();
+  if (replaceWholeFile(folder_ / name, bytes)) return true;
+  const std::optional<std::filesystem::path> stateFolder = madeStateFolder();
+  return stateFolder && replaceWholeFile(*stateFolder / name, bytes);
 }
 
 bool QtProgramFiles::openTrace(const std::string& name) {
   closeTrace();
-  return openEmptied(trace_, name);
+  trace_ = openEmptiedForAppending(folder_ / name);
+  if (trace_) return true;
+  if (const std::optional<std::filesystem::path> stateFolder = madeStateFolder())
+    trace_ = openEmptiedForAppending(*stateFolder / name);
+  return trace_.has_value();
 }
 
+// Each line reaches the file at once, so that a trace ends where the program did, and whole: a line
+// that a full disk cuts short is taken back rather than left to be followed by the next one.
 bool QtProgramFiles::appendTrace(std::string_view bytes) {
-  if (!trace_.is_open()) return false;
-  trace_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  // Each line reaches the file at once, so that a trace ends where the program did.
-  trace_.flush();
-  if (trace_.good()) return true;
-  trace_.clear();
-  return false;
+  return trace_ && appendWhole(*trace_, bytes);
 }
 
 void QtProgramFiles::closeTrace() {
-  if (trace_.is_open()) trace_.close();
-  trace_.clear();
+  trace_.reset();
 }
 
 }  // namespace merovan::platform::qt

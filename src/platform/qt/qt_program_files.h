@@ -1,17 +1,19 @@
-// The program's folder and its two files, with standard file streams, and the user's state folder where
-// the program's folder cannot be written.
+// The program's folder and its two files, written so that neither is ever left half written, and the
+// user's state folder where the program's folder cannot be written.
 #pragma once
 
-#include <fstream>
+#include <optional>
 
+#include "platform/file_descriptor.h"
 #include "platform/program_files.h"
 
 namespace merovan::platform::qt {
 
-/// Files are written in binary mode, byte for byte. The program folder is the executable's own folder,
-/// or a given one. Each write and each opening of the trace tries it first and, when the file cannot be
-/// created there (an installed program's folder), goes to userStateFolder() instead, making that folder
-/// when it is missing.
+/// Files are written byte for byte. The program folder is the executable's own folder, or a given one.
+/// Each write and each opening of the trace tries it first and, when the file cannot be written there
+/// (an installed program's folder, a full disk), goes to userStateFolder() instead, making that folder
+/// when it is missing. A whole file replaces the old one by a rename (replaceWholeFile); the trace is
+/// appended to line by line (appendWhole).
 class QtProgramFiles final : public ProgramFiles {
  public:
   QtProgramFiles();
@@ -24,11 +26,8 @@ class QtProgramFiles final : public ProgramFiles {
   void closeTrace() override;
 
  private:
-  /// Opens `file` on `name` emptied, in the program folder or else in the state folder.
-  bool openEmptied(std::ofstream& file, const std::string& name) const;
-
   std::filesystem::path folder_;
-  std::ofstream trace_;
+  std::optional<Descriptor> trace_;
 };
 
 }  // namespace merovan::platform::qt

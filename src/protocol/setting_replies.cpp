@@ -66,6 +66,9 @@ void handleMaxTravelReply(unit::Unit& unit) {
   shown.steps = travelDigits(replyBytes(unit, codec::maxTravelReply.data()));
   shown.maxTripMm = shownNumber(unit.shared, unit.controls.Text10->text());
   shown.maxTripLeftMm.reset();
+  // The connect is complete, also when its reply came without a ':' (a '#' ending the buffer's last reply
+  // again): nothing is left for the time-out to end.
+  unit.connectTimeout->stop();
   unit.readoutDeadline->stop();
   unit::showConnected(unit);
 }

@@ -284,6 +284,22 @@ TEST_F(ConnectionTest, AUnitConnectsAgainAfterDisconnecting) {
   EXPECT_EQ(framesSent(0), expected);
 }
 
+// The buffer keeps the last connection's maximum travel, so a lone '#' after Connect ends that reply again
+// and completes the connect before any ':' came: the time-out then has nothing left to end.
+TEST_F(ConnectionTest, AConnectCompletedWithoutAColonIsNotEndedByTheTimeOut) {
+  connectFully(0);
+  clickConnectButton(0);
+  clickConnectButton(0);
+  reply(0, "#");
+  ASSERT_EQ(controls(0).Command6->text(), "Disconnect");
+  platform.advance(6s);
+
+  EXPECT_TRUE(platform.messageBoxes().shown().empty());
+  EXPECT_TRUE(port(0).isOpen());
+  EXPECT_EQ(controls(0).Command6->text(), "Disconnect");
+  EXPECT_TRUE(unit(0).pollTimer->isActive());
+}
+
 TEST_F(ConnectionTest, ModifiedSettingsAreSavedOnOkWithAPauseAfterTheSaveCommand) {
   connectFully(0);
   unit(0).record.paramsModified = core::Flag::True;

@@ -351,38 +351,48 @@ TEST_F(RepliesTest, VersionsAndIdentityAreShownAndUncoverTheLowerRows) {
   EXPECT_EQ(c.Frame2->height(), 513);  // 7695 twips at 96 dpi
 }
 
-TEST_F(RepliesTest, EachFailingStepLeavesWhatWasDoneBeforeIt) {
+// A reply that fails part-way leaves what its handler did before the failing step, and recovers.
+struct FailingStepCase {
+  const char* name;
+  const char* reply;
+  void (*expectLeft)(const unit::UnitControls& c, const core::FocuserUnit& record);
+  friend void PrintTo(const FailingStepCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class FailingStepTest : public RepliesTest, public ::testing::WithParamInterface<FailingStepCase> {};
+
+TEST_P(FailingStepTest, LeavesWhatWasDoneBeforeItAndRecovers) {
   connectOn(',');
   unit(0).record.gearRatio = 0.5;
-
   unit::setTextColour(controls(0).Text9, unit::black);
-  reply(0, ":FE1234X#");
-  EXPECT_EQ(controls(0).Text9->text(), "0,1234X");
-  EXPECT_EQ(unit::textColour(controls(0).Text9), unit::white);
-  EXPECT_EQ(unit(0).record.gearRatio, 0.5);
-  EXPECT_TRUE(recoveryRan());
-  platform.messageBoxes().clearShown();
-  // Each failure below as the first of its connect: a second one in the same connect ends it.
-  unit(0).watch.recoveredThisConnect = false;
-
-  reply(0, ":F71000X#");
-  EXPECT_EQ(controls(0).Text3->text(), "0,100");
-  EXPECT_EQ(unit(0).record.modelClickEnabled, core::Flag::False);
-  EXPECT_TRUE(recoveryRan());
-  platform.messageBoxes().clearShown();
-  unit(0).watch.recoveredThisConnect = false;
-
-  reply(0, ":F71005#");  // no sixth row
-  EXPECT_EQ(unit(0).record.modelClickEnabled, core::Flag::False);
-  EXPECT_TRUE(recoveryRan());
-  platform.messageBoxes().clearShown();
-  unit(0).watch.recoveredThisConnect = false;
-
-  reply(0, ":F7100X3#");
-  EXPECT_EQ(controls(0).Combo1->currentIndex(), 3);
-  EXPECT_EQ(unit(0).record.modelClickEnabled, core::Flag::True);
+  reply(0, GetParam().reply);
+  GetParam().expectLeft(controls(0), unit(0).record);
   EXPECT_TRUE(recoveryRan());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, FailingStepTest,
+    ::testing::Values(FailingStepCase{"GearRatioShownThenNotANumber", ":FE1234X#",
+                                      [](const unit::UnitControls& c, const core::FocuserUnit& record) {
+                                        EXPECT_EQ(c.Text9->text(), "0,1234X");
+                                        EXPECT_EQ(unit::textColour(c.Text9), unit::white);
+                                        EXPECT_EQ(record.gearRatio, 0.5);
+                                      }},
+                      FailingStepCase{"CoefficientShownThenModelNotANumber", ":F71000X#",
+                                      [](const unit::UnitControls& c, const core::FocuserUnit& record) {
+                                        EXPECT_EQ(c.Text3->text(), "0,100");
+                                        EXPECT_EQ(record.modelClickEnabled, core::Flag::False);
+                                      }},
+                      FailingStepCase{"NoSixthModelRow", ":F71005#",
+                                      [](const unit::UnitControls&, const core::FocuserUnit& record) {
+                                        EXPECT_EQ(record.modelClickEnabled, core::Flag::False);
+                                      }},
+                      FailingStepCase{"ModelChosenThenFlagNotANumber", ":F7100X3#",
+                                      [](const unit::UnitControls& c, const core::FocuserUnit& record) {
+                                        EXPECT_EQ(c.Combo1->currentIndex(), 3);
+                                        EXPECT_EQ(record.modelClickEnabled, core::Flag::True);
+                                      }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct SpeedValueCase {
   const char* reply;

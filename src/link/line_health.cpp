@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <array>
 
+#include "codec/reply_forms.h"
 #include "link/connection.h"
 #include "link/connection_end.h"
 #include "link/line_watch.h"
@@ -24,9 +25,9 @@ struct PolledValue {
 };
 
 constexpr std::array<PolledValue, 3> polledValues{{
-    {"F6", &unit::UnitControls::Text1},
-    {"F5", &unit::UnitControls::Text2},
-    {"F8", &unit::UnitControls::Text4},
+    {codec::positionReply.code, &unit::UnitControls::Text1},
+    {codec::temperatureReply.code, &unit::UnitControls::Text2},
+    {codec::stepCountReply.code, &unit::UnitControls::Text4},
 }};
 
 std::string portName(const unit::Unit& unit) {

@@ -28,10 +28,6 @@ constexpr int writeStallMs = 1000;
 
 }  // namespace
 
-Millis SteadyClock::now() const {
-  return std::chrono::duration_cast<Millis>(std::chrono::steady_clock::now().time_since_epoch());
-}
-
 MerovanFocuser::MerovanFocuser() {
   // INDI keeps a driver's version as major and minor only.
   setVersion(build::versionMajor, build::versionMinor);

@@ -37,12 +37,26 @@ class RepliesTest : public DriverTest {
   }
 };
 
+using ReadoutBox = unit::PanelTextBox* unit::UnitControls::*;
+using RecordValue = double core::FocuserUnit::*;
+
+constexpr ReadoutBox positionBox = &unit::UnitControls::Text1;
+constexpr ReadoutBox temperatureBox = &unit::UnitControls::Text2;
+constexpr ReadoutBox stepBox = &unit::UnitControls::Text4;
+constexpr RecordValue positionValue = &core::FocuserUnit::positionMm;
+constexpr RecordValue temperatureValue = &core::FocuserUnit::temperatureC;
+constexpr RecordValue stepValue = &core::FocuserUnit::stepCount;
+
 struct StatusCase {
+  const char* name;
   const char* reply;
   char separator;
+  ReadoutBox box;
+  RecordValue value;
   const char* boxText;
   double recordValue;
   bool fails;
+  friend void PrintTo(const StatusCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class StatusReplyTest : public RepliesTest, public ::testing::WithParamInterface<StatusCase> {};
@@ -52,37 +66,41 @@ TEST_P(StatusReplyTest, ShowsTheDataAndKeepsTheValueUnlessTheFieldIsNotANumber) 
   connectOn(c.separator);
   core::FocuserUnit& record = unit(0).record;
   record.positionMm = record.temperatureC = record.stepCount = -1;
-  const std::string code = std::string(c.reply).substr(1, 2);
-  unit::PanelTextBox* box = code == "F6"   ? controls(0).Text1
-                            : code == "F5" ? controls(0).Text2
-                                           : controls(0).Text4;
+  unit::PanelTextBox* box = controls(0).*c.box;
   unit::setTextColour(box, unit::black);  // as a motion command leaves it
   reply(0, c.reply);
 
-  const double value = code == "F6"   ? record.positionMm
-                       : code == "F5" ? record.temperatureC
-                                      : record.stepCount;
   EXPECT_EQ(box->text().toStdString(), c.boxText);
   EXPECT_EQ(unit::textColour(box), unit::white);
   EXPECT_EQ(recoveryRan(), c.fails);
-  EXPECT_DOUBLE_EQ(value, c.fails ? -1 : c.recordValue);
+  EXPECT_DOUBLE_EQ(record.*c.value, c.fails ? -1 : c.recordValue);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Replies, StatusReplyTest,
-    ::testing::Values(StatusCase{":F601234#", ',', "012,34 mm", 12.34, false},
-                      StatusCase{":F600000#", ',', "000,00 mm", 0, false},
-                      StatusCase{":F601234#", '.', "012.34 mm", 12.34, false},
-                      StatusCase{":F60A234#", '.', "0A2.34 mm", 0, true},
-                      StatusCase{":F6012#", '.', "012.# mm", 0, true},  // cut short: the '#' is data
-                      StatusCase{":F5+2150#", ',', "+21,5 °C", 21.5, false},
-                      StatusCase{":F502150#", '.', "021.5 °C", 21.5, false},
-                      StatusCase{":F5-0215#", '.', "-02.1 °C", -2.15, false},  // below zero
-                      StatusCase{":F5-----#", ',', "---,- °C", -1, false},     // no sensor: value kept
-                      StatusCase{":F5-----#", '.', "---.- °C", -1, false},
-                      StatusCase{":F5+215-#", '.', "+21.5 °C", 0, true},
-                      StatusCase{":F80012345#", '.', "0012345", 12345, false},
-                      StatusCase{":F800123X5#", '.', "00123X5", 0, true}));
+    ::testing::Values(
+        StatusCase{"PositionComma", ":F601234#", ',', positionBox, positionValue, "012,34 mm", 12.34, false},
+        StatusCase{"PositionZero", ":F600000#", ',', positionBox, positionValue, "000,00 mm", 0, false},
+        StatusCase{"PositionPoint", ":F601234#", '.', positionBox, positionValue, "012.34 mm", 12.34, false},
+        StatusCase{"PositionLetter", ":F60A234#", '.', positionBox, positionValue, "0A2.34 mm", 0, true},
+        // Cut short: the '#' is data.
+        StatusCase{"PositionCutShort", ":F6012#", '.', positionBox, positionValue, "012.# mm", 0, true},
+        StatusCase{"TemperaturePlusComma", ":F5+2150#", ',', temperatureBox, temperatureValue, "+21,5 °C",
+                   21.5, false},
+        StatusCase{"TemperatureNoSign", ":F502150#", '.', temperatureBox, temperatureValue, "021.5 °C", 21.5,
+                   false},
+        StatusCase{"TemperatureBelowZero", ":F5-0215#", '.', temperatureBox, temperatureValue, "-02.1 °C",
+                   -2.15, false},
+        // No sensor: the value is kept.
+        StatusCase{"NoSensorComma", ":F5-----#", ',', temperatureBox, temperatureValue, "---,- °C", -1,
+                   false},
+        StatusCase{"NoSensorPoint", ":F5-----#", '.', temperatureBox, temperatureValue, "---.- °C", -1,
+                   false},
+        StatusCase{"TemperatureDashInside", ":F5+215-#", '.', temperatureBox, temperatureValue, "+21.5 °C", 0,
+                   true},
+        StatusCase{"StepCount", ":F80012345#", '.', stepBox, stepValue, "0012345", 12345, false},
+        StatusCase{"StepCountLetter", ":F800123X5#", '.', stepBox, stepValue, "00123X5", 0, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RepliesTest, NoSensorLeavesTheCalibrationButtonsAsTheyWereAndAReadingEnablesThem) {
   connectOn('.');
@@ -114,6 +132,7 @@ struct MaxTravelCase {
   double gearRatio;
   const char* reply;
   const char* boxText;
+  friend void PrintTo(const MaxTravelCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class MaxTravelReplyTest : public RepliesTest, public ::testing::WithParamInterface<MaxTravelCase> {};
@@ -158,6 +177,9 @@ struct TempCompCase {
   int row;
   bool checked;
   bool customEnabled;
+  friend void PrintTo(const TempCompCase& c, std::ostream* out) {
+    *out << c.reply << (c.checkedBefore ? " over compensation on" : "");
+  }
 };
 
 class TempCompReplyTest : public RepliesTest, public ::testing::WithParamInterface<TempCompCase> {};
@@ -329,38 +351,48 @@ TEST_F(RepliesTest, VersionsAndIdentityAreShownAndUncoverTheLowerRows) {
   EXPECT_EQ(c.Frame2->height(), 513);  // 7695 twips at 96 dpi
 }
 
-TEST_F(RepliesTest, EachFailingStepLeavesWhatWasDoneBeforeIt) {
+// A reply that fails part-way leaves what its handler did before the failing step, and recovers.
+struct FailingStepCase {
+  const char* name;
+  const char* reply;
+  void (*expectLeft)(const unit::UnitControls& c, const core::FocuserUnit& record);
+  friend void PrintTo(const FailingStepCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class FailingStepTest : public RepliesTest, public ::testing::WithParamInterface<FailingStepCase> {};
+
+TEST_P(FailingStepTest, LeavesWhatWasDoneBeforeItAndRecovers) {
   connectOn(',');
   unit(0).record.gearRatio = 0.5;
-
   unit::setTextColour(controls(0).Text9, unit::black);
-  reply(0, ":FE1234X#");
-  EXPECT_EQ(controls(0).Text9->text(), "0,1234X");
-  EXPECT_EQ(unit::textColour(controls(0).Text9), unit::white);
-  EXPECT_EQ(unit(0).record.gearRatio, 0.5);
-  EXPECT_TRUE(recoveryRan());
-  platform.messageBoxes().clearShown();
-  // Each failure below as the first of its connect: a second one in the same connect ends it.
-  unit(0).watch.recoveredThisConnect = false;
-
-  reply(0, ":F71000X#");
-  EXPECT_EQ(controls(0).Text3->text(), "0,100");
-  EXPECT_EQ(unit(0).record.modelClickEnabled, core::Flag::False);
-  EXPECT_TRUE(recoveryRan());
-  platform.messageBoxes().clearShown();
-  unit(0).watch.recoveredThisConnect = false;
-
-  reply(0, ":F71005#");  // no sixth row
-  EXPECT_EQ(unit(0).record.modelClickEnabled, core::Flag::False);
-  EXPECT_TRUE(recoveryRan());
-  platform.messageBoxes().clearShown();
-  unit(0).watch.recoveredThisConnect = false;
-
-  reply(0, ":F7100X3#");
-  EXPECT_EQ(controls(0).Combo1->currentIndex(), 3);
-  EXPECT_EQ(unit(0).record.modelClickEnabled, core::Flag::True);
+  reply(0, GetParam().reply);
+  GetParam().expectLeft(controls(0), unit(0).record);
   EXPECT_TRUE(recoveryRan());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, FailingStepTest,
+    ::testing::Values(FailingStepCase{"GearRatioShownThenNotANumber", ":FE1234X#",
+                                      [](const unit::UnitControls& c, const core::FocuserUnit& record) {
+                                        EXPECT_EQ(c.Text9->text(), "0,1234X");
+                                        EXPECT_EQ(unit::textColour(c.Text9), unit::white);
+                                        EXPECT_EQ(record.gearRatio, 0.5);
+                                      }},
+                      FailingStepCase{"CoefficientShownThenModelNotANumber", ":F71000X#",
+                                      [](const unit::UnitControls& c, const core::FocuserUnit& record) {
+                                        EXPECT_EQ(c.Text3->text(), "0,100");
+                                        EXPECT_EQ(record.modelClickEnabled, core::Flag::False);
+                                      }},
+                      FailingStepCase{"NoSixthModelRow", ":F71005#",
+                                      [](const unit::UnitControls&, const core::FocuserUnit& record) {
+                                        EXPECT_EQ(record.modelClickEnabled, core::Flag::False);
+                                      }},
+                      FailingStepCase{"ModelChosenThenFlagNotANumber", ":F7100X3#",
+                                      [](const unit::UnitControls& c, const core::FocuserUnit& record) {
+                                        EXPECT_EQ(c.Combo1->currentIndex(), 3);
+                                        EXPECT_EQ(record.modelClickEnabled, core::Flag::True);
+                                      }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct SpeedValueCase {
   const char* reply;
@@ -368,6 +400,7 @@ struct SpeedValueCase {
   int slew;  // the controls' values afterwards
   int ramp;
   int samples;
+  friend void PrintTo(const SpeedValueCase& c, std::ostream* out) { *out << c.reply; }
 };
 
 class SpeedValueTest : public RepliesTest, public ::testing::WithParamInterface<SpeedValueCase> {};

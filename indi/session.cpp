@@ -42,7 +42,7 @@ Overloaded(Handlers...) -> Overloaded<Handlers...>;
 
 }  // namespace
 
-Session::Session(const Clock& clock) : clock_(clock) {}
+Session::Session(const core::MonotonicClock& clock) : clock_(clock) {}
 
 void Session::start(std::string lineName) {
   lineName_ = std::move(lineName);

@@ -208,8 +208,8 @@ void Session::handleReply(std::string_view rxBuffer) {
   }
   std::optional<InFlight> answered;
   if (inFlight_ && code == inFlight_->reply) answered = std::exchange(inFlight_, std::nullopt);
-  const ControllerReply reply = readControllerReply(rxBuffer);
-  if (const auto* fault = std::get_if<ReplyFault>(&reply)) {
+  const codec::ControllerReply reply = codec::readControllerReply(rxBuffer);
+  if (const auto* fault = std::get_if<codec::ReplyFault>(&reply)) {
     tellFault(*fault);
     if (code == codec::temperatureReply.code) temperatureFault_ = true;
     if (code == codec::stepCountReply.code) positionFault_ = true;
@@ -224,58 +224,58 @@ void Session::handleReply(std::string_view rxBuffer) {
   if (answered && answered->endsReadout) endReadout();
 }
 
-void Session::take(const ControllerReply& reply) {
+void Session::take(const codec::ControllerReply& reply) {
   ControllerSettings& s = settings_;
   std::visit(Overloaded{
-                 [this](const StepCountReply& r) { takeStepCount(r.steps); },
-                 [this](const TemperatureReply& r) {
+                 [this](const codec::StepCountReply& r) { takeStepCount(r.steps); },
+                 [this](const codec::TemperatureReply& r) {
                    noProbe_ = !r.celsius;
                    if (r.celsius) temperatureC_ = r.celsius;
                    temperatureFault_ = false;
                    changes_ |= TemperatureChanged;
                  },
-                 [this, &s](const MaxTravelReply& r) {
+                 [this, &s](const codec::MaxTravelReply& r) {
                    s.maxTravelSteps = r.steps;
                    maxTravelKnown_ = true;
                    maxTravelFault_ = false;
                    changes_ |= MaxTravelChanged | SettingsChanged;
                  },
-                 [this, &s](const GearRatioReply& r) {
+                 [this, &s](const codec::GearRatioReply& r) {
                    s.gearRatioHundredThousandths = r.hundredThousandths;
                    changes_ |= SettingsChanged;
                  },
-                 [this, &s](const TempCompReply& r) {
+                 [this, &s](const codec::TempCompReply& r) {
                    s.coefficientThousandths = r.coefficientThousandths;
                    s.compensationOn = r.compensationOn;
                    s.modelIndex = r.modelIndex;
                    changes_ |= SettingsChanged;
                  },
-                 [this, &s](const SlewRateReply& r) {
+                 [this, &s](const codec::SlewRateReply& r) {
                    s.slewRate = r.value;
                    changes_ |= SettingsChanged;
                  },
-                 [this, &s](const AccelRampReply& r) {
+                 [this, &s](const codec::AccelRampReply& r) {
                    s.accelRamp = r.value;
                    changes_ |= SettingsChanged;
                  },
-                 [this, &s](const TempSamplesReply& r) {
+                 [this, &s](const codec::TempSamplesReply& r) {
                    s.sampleSetting = r.setting;
                    changes_ |= SettingsChanged;
                  },
-                 [this, &s](const DescriptionReply& r) {
+                 [this, &s](const codec::DescriptionReply& r) {
                    s.description = r.bytes;
                    changes_ |= SettingsChanged;
                  },
-                 [this](const VersionReply& r) {
+                 [this](const codec::VersionReply& r) {
                    (r.hardware ? hardwareVersion_ : firmwareVersion_) = r.text;
                    changes_ |= InfoChanged;
                  },
-                 [this](const IdentityReply& r) {
+                 [this](const codec::IdentityReply& r) {
                    identity_ = r.bytes;
                    changes_ |= InfoChanged;
                  },
-                 [](const IgnoredReply&) {},
-                 [](const ReplyFault&) {},
+                 [](const codec::IgnoredReply&) {},
+                 [](const codec::ReplyFault&) {},
              },
              reply);
 }
@@ -311,7 +311,7 @@ void Session::endReadout() {
   }
 }
 
-void Session::tellFault(const ReplyFault& fault) {
+void Session::tellFault(const codec::ReplyFault& fault) {
   tellOnce(fault.kind, "Unreadable reply from the controller (" + fault.kind + "): " + fault.detail +
                            ". Further ones of this kind are not logged.");
 }

@@ -14,8 +14,8 @@
 
 #include "codec/frames.h"
 #include "codec/reply_assembly.h"
+#include "codec/reply_readers.h"
 #include "codec/settings_burst.h"
-#include "controller_replies.h"
 #include "core/monotonic_clock.h"
 
 namespace merovan::indi {
@@ -185,7 +185,7 @@ class Session {
   void watchMotion();
   void actOnAssemblyStep(codec::ByteEffect effect);
   void handleReply(std::string_view rxBuffer);
-  void take(const ControllerReply& reply);
+  void take(const codec::ControllerReply& reply);
   void takeStepCount(std::uint32_t steps);
   void endReadout();
   void endMove(Light light);
@@ -195,7 +195,7 @@ class Session {
   std::optional<std::string> beyondTravel(std::uint32_t step) const;
   bool canCommand(std::string_view what);
   bool keepsMaxTravel(const codec::BurstSettings& toWrite) const;
-  void tellFault(const ReplyFault& fault);
+  void tellFault(const codec::ReplyFault& fault);
   void tellOnce(const std::string& kind, std::string text);
   void log(LogLevel level, std::string text);
   bool linkAlert() const;

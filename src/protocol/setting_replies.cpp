@@ -5,6 +5,7 @@
 #include <QScrollBar>
 #include <QTabBar>
 
+#include "codec/reply_readers.h"
 #include "core/number_rules.h"
 #include "protocol/reply_fields.h"
 #include "unit/colours.h"
@@ -19,8 +20,6 @@ namespace merovan::protocol {
 namespace {
 
 namespace fields = codec::fields;
-
-constexpr int compensationOnFlag = 2;
 
 // A value read from the controller: shown white, and traced.
 void showReadValue(unit::Unit& unit, unit::PanelTextBox* box, const QString& text) {
@@ -91,7 +90,8 @@ void handleTempCompReply(unit::Unit& unit) {
   unit::setTextColour(c.Combo1, unit::white);
   traceNumber(unit.shared, row);
   unit.record.modelClickEnabled = core::Flag::True;
-  const bool compensationOn = replyWholeNumberIn(unit, fields::compensationFlag, 0, 9) == compensationOnFlag;
+  const bool compensationOn =
+      replyWholeNumberIn(unit, fields::compensationFlag, 0, 9) == codec::compensationOnFlag;
   if (compensationOn) c.Check3->setChecked(true);
   unit::setEnabled(unit::customModelSet(c), row == modelRowHighest);
   unit::recordCompensationRead(unit, compensationOn);

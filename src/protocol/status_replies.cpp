@@ -1,6 +1,7 @@
 // Position, temperature and step count: the read-out boxes and the values kept for calibration.
 #include "protocol/status_replies.h"
 
+#include "codec/reply_readers.h"
 #include "protocol/reply_fields.h"
 #include "unit/colours.h"
 #include "unit/history_log.h"
@@ -14,10 +15,6 @@ namespace fields = codec::fields;
 
 void showFresh(const unit::Unit& unit, unit::PanelTextBox* box) {
   if (!core::isSet(unit.record.jogActive)) unit::setTextColour(box, unit::white);
-}
-
-bool isNoSensorText(const QString& text) {
-  return text == QStringLiteral("---.- °C") || text == QStringLiteral("---,- °C");
 }
 
 QChar separator(const unit::Unit& unit) {
@@ -43,7 +40,8 @@ void handleTemperatureReply(unit::Unit& unit) {
                    replyText(unit, fields::temperatureTenths) + QStringLiteral(" °C"));
   unit::setTextColour(c.Text2, unit::white);
   traceShownText(unit.shared, c.Text2->text());
-  if (isNoSensorText(c.Text2->text())) return;
+  // Without a probe the dashes are shown as received, and there is nothing to calibrate with or record.
+  if (codec::holdsNoProbeDashes(unit.record.rxBuffer)) return;
   c.Command16->setEnabled(true);
   c.Command17->setEnabled(true);
   // A '-' before the magnitude marks a temperature below zero.

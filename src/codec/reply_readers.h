@@ -1,5 +1,5 @@
-// The controller's replies as the driver reads them: each complete reply becomes a typed value, or the
-// fault that keeps it from being one.
+// The controller's replies read as typed values: each complete reply becomes one, or the fault that keeps
+// it from being one; and the meaning of the fields that a reader showing the text as received still needs.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +8,14 @@
 #include <string_view>
 #include <variant>
 
-namespace merovan::indi {
+namespace merovan::codec {
+
+/// The compensation flag of "F7" holds this digit while the controller compensates; any other, it does not.
+inline constexpr int compensationOnFlag = 2;
+
+/// True when the "F5" reply in `rxBuffer` holds the dashes a controller without a probe sends in place of
+/// the degrees and the tenths.
+bool holdsNoProbeDashes(std::string_view rxBuffer);
 
 struct StepCountReply {
   std::uint32_t steps = 0;
@@ -49,7 +56,7 @@ struct VersionReply {
 struct IdentityReply {
   std::string bytes;
 };
-/// A reply the driver has no use for (the position in millimetres).
+/// A reply no reader here has a use for (the position in millimetres).
 struct IgnoredReply {};
 
 /// A reply that cannot be read. `kind` names the fault without the values, so that each kind can be
@@ -68,4 +75,4 @@ using ControllerReply = std::variant<StepCountReply, TemperatureReply, MaxTravel
 /// hold digits only and the settings their controller's ranges.
 ControllerReply readControllerReply(std::string_view rxBuffer);
 
-}  // namespace merovan::indi
+}  // namespace merovan::codec

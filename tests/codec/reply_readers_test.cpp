@@ -1,12 +1,11 @@
-// Each reply as the driver reads it, and texts between INDI and the line.
+// Each reply read as a typed value, or named as the fault that keeps it from being one.
 #include <gtest/gtest.h>
 
 #include <sstream>
 
-#include "controller_replies.h"
-#include "line_text.h"
+#include "codec/reply_readers.h"
 
-namespace merovan::indi {
+namespace merovan::codec {
 namespace {
 
 // A reply written out, so that a table row says in one text what was read.
@@ -39,7 +38,7 @@ std::string shown(const ControllerReply& reply) {
   return out.str();
 }
 
-TEST(ControllerRepliesTest, EachReplyIsReadFromItsFieldsOrNamedAsAFault) {
+TEST(ReplyReadersTest, EachReplyIsReadFromItsFieldsOrNamedAsAFault) {
   const std::pair<const char*, const char*> cases[] = {
       {"F80014323#", "steps 14323"},
       {"F80000000#", "steps 0"},
@@ -84,28 +83,5 @@ TEST(ControllerRepliesTest, EachReplyIsReadFromItsFieldsOrNamedAsAFault) {
     EXPECT_EQ(shown(readControllerReply(buffer)), expected) << buffer;
 }
 
-TEST(LineTextTest, OneLatin1BytePerCharacterBothWays) {
-  const std::pair<const char*, const char*> toLine[] = {
-      {"Bench 2", "Bench 2"},           {"Caf\xc3\xa9", "Caf\xe9"},
-      {"\xc2\xa0\xc3\xbf", "\xa0\xff"}, {"\xce\xa9mega \xe2\x82\xac", "?mega ?"},
-      {"\xf0\x9f\x94\xad!", "?!"},      {"cut \xc3", "cut ?"},
-      {"\x80 lone", "? lone"},
-  };
-  for (const auto& [utf8, bytes] : toLine) EXPECT_EQ(lineBytesFromUtf8(utf8), bytes) << utf8;
-  const std::pair<const char*, const char*> fromLine[] = {
-      {"North scope", "North scope"},
-      {"Caf\xe9", "Caf\xc3\xa9"},
-      {"\xff", "\xc3\xbf"},
-      {"a\x01"
-       "b\x7f"
-       "c\x85",
-       "a?b?c?"},
-  };
-  for (const auto& [bytes, utf8] : fromLine) EXPECT_EQ(utf8FromLineBytes(bytes), utf8) << bytes;
-  EXPECT_EQ(withoutTrailingSpaces("North scope    "), "North scope");
-  EXPECT_EQ(withoutTrailingSpaces("               "), "");
-  EXPECT_EQ(withoutTrailingSpaces(" lead"), " lead");
-}
-
 }  // namespace
-}  // namespace merovan::indi
+}  // namespace merovan::codec

@@ -52,14 +52,14 @@ bool MerovanFocuser::ISNewNumber(const char* dev, const char* name, double value
   if (std::strcmp(name, settingsNP_.name) == 0) return applyEdit(settingsEdit(values, names, n));
   const bool taken = INDI::Focuser::ISNewNumber(dev, name, values, names, n);
   if (std::strcmp(name, pollingPeriodName) == 0 && session_) {
-    session_->setRestingPollInterval(Millis{getCurrentPollingPeriod()});
+    session_->setRestingPollInterval(session::Millis{getCurrentPollingPeriod()});
     afterSessionEvent();
   }
   return taken;
 }
 
-SettingsEdit MerovanFocuser::settingsEdit(const double values[], char* names[], int n) const {
-  SettingsEdit edit;
+session::SettingsEdit MerovanFocuser::settingsEdit(const double values[], char* names[], int n) const {
+  session::SettingsEdit edit;
   for (int i = 0; i < n; ++i) {
     const double value = values[i];
     if (std::strcmp(names[i], settingsN_[GearRatio].name) == 0) edit.gearRatio = value;

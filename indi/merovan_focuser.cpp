@@ -22,7 +22,7 @@ namespace merovan::indi {
 namespace {
 
 /// As long as the window waits for a controller's first answer when it connects.
-constexpr Millis firstAnswerLimit{5000};
+constexpr session::Millis firstAnswerLimit{5000};
 /// A line that takes no byte for this long is taken for one whose device has gone.
 constexpr int writeStallMs = 1000;
 
@@ -44,7 +44,7 @@ bool MerovanFocuser::Handshake() {
   const int fd = serialConnection->getPortFD();
   if (fd < 0 || !lockPort(fd)) return false;
   session_.emplace(clock_);
-  session_->setRestingPollInterval(Millis{getCurrentPollingPeriod()});
+  session_->setRestingPollInterval(session::Millis{getCurrentPollingPeriod()});
   if (!awaitFirstAnswer(fd)) {
     session_.reset();
     LOGF_ERROR(
@@ -76,13 +76,13 @@ bool MerovanFocuser::lockPort(int fd) {
 bool MerovanFocuser::awaitFirstAnswer(int fd) {
   fd_ = fd;
   session_->start(serialConnection->port());
-  const Millis deadline = clock_.now() + firstAnswerLimit;
+  const session::Millis deadline = clock_.now() + firstAnswerLimit;
   while (!session_->hasAnswered() && !session_->isFailed() && session_->isAnswering() &&
          clock_.now() < deadline) {
     writeOutput();
-    const Millis wake = std::min(session_->nextWake().value_or(deadline), deadline);
+    const session::Millis wake = std::min(session_->nextWake().value_or(deadline), deadline);
     pollfd ready{fd, POLLIN, 0};
-    const auto waitMs = std::max<Millis::rep>((wake - clock_.now()).count(), 0);
+    const auto waitMs = std::max<session::Millis::rep>((wake - clock_.now()).count(), 0);
     if (::poll(&ready, 1, static_cast<int>(waitMs)) > 0) {
       readLine();
     } else {
@@ -187,22 +187,22 @@ void MerovanFocuser::reschedule() {
   if (timer_ >= 0) IERmTimer(timer_);
   timer_ = -1;
   if (!session_) return;
-  const std::optional<Millis> wake = session_->nextWake();
+  const std::optional<session::Millis> wake = session_->nextWake();
   if (!wake) return;
-  const auto delay = std::max<Millis::rep>((*wake - clock_.now()).count(), 0);
+  const auto delay = std::max<session::Millis::rep>((*wake - clock_.now()).count(), 0);
   timer_ = IEAddTimer(static_cast<int>(delay), onTimer, this);
 }
 
 void MerovanFocuser::tellLog() {
-  for (const LogLine& line : session_->takeLog()) {
+  for (const session::LogLine& line : session_->takeLog()) {
     switch (line.level) {
-      case LogLevel::Info:
+      case session::LogLevel::Info:
         LOGF_INFO("%s", line.text.c_str());
         break;
-      case LogLevel::Warning:
+      case session::LogLevel::Warning:
         LOGF_WARN("%s", line.text.c_str());
         break;
-      case LogLevel::Error:
+      case session::LogLevel::Error:
         LOGF_ERROR("%s", line.text.c_str());
         break;
     }

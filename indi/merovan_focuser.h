@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "core/monotonic_clock.h"
-#include "session.h"
+#include "session/session.h"
 
 namespace merovan::indi {
 
@@ -57,11 +57,11 @@ class MerovanFocuser : public INDI::Focuser {
   void fillInfo();
   void setSettingsState(IPState state);
   void sendSettings();
-  SettingsEdit settingsEdit(const double values[], char* names[], int n) const;
-  bool applyEdit(const SettingsEdit& edit);
+  session::SettingsEdit settingsEdit(const double values[], char* names[], int n) const;
+  bool applyEdit(const session::SettingsEdit& edit);
 
   core::SteadyClock clock_;
-  std::optional<Session> session_;
+  std::optional<session::Session> session_;
   int fd_ = -1;
   int readCallback_ = -1;
   int timer_ = -1;

@@ -21,15 +21,15 @@ constexpr std::array<const char*, 5> modelLabels{"Pellan A", "Pellan B", "Pellan
 constexpr std::array<const char*, 4> sampleNames{"SAMPLES_16", "SAMPLES_32", "SAMPLES_64", "SAMPLES_128"};
 constexpr std::array<const char*, 4> sampleLabels{"16", "32", "64", "128"};
 
-IPState state(Light light) {
-  switch (light) {
-    case Light::Idle:
+IPState state(session::Standing standing) {
+  switch (standing) {
+    case session::Standing::Absent:
       return IPS_IDLE;
-    case Light::Ok:
+    case session::Standing::Settled:
       return IPS_OK;
-    case Light::Busy:
+    case session::Standing::InProgress:
       return IPS_BUSY;
-    case Light::Alert:
+    case session::Standing::Faulty:
       break;
   }
   return IPS_ALERT;
@@ -77,8 +77,8 @@ bool MerovanFocuser::initProperties() {
   // The rest poll follows the polling period, saved with the configuration, never below the bound that
   // keeps the line free; INDI's own longest stays.
   constexpr std::uint32_t longestPollingPeriodMs = 600'000;
-  setDefaultPollingPeriod(static_cast<std::uint32_t>(defaultRestingPollInterval.count()));
-  setPollingPeriodRange(static_cast<std::uint32_t>(lowestRestingPollInterval.count()),
+  setDefaultPollingPeriod(static_cast<std::uint32_t>(session::defaultRestingPollInterval.count()));
+  setPollingPeriodRange(static_cast<std::uint32_t>(session::lowestRestingPollInterval.count()),
                         longestPollingPeriodMs);
 
   IUFillNumber(&temperatureN_[0], "TEMPERATURE", "Celsius", "%6.2f", -50, 70, 0, 0);
@@ -157,27 +157,27 @@ bool MerovanFocuser::updateProperties() {
 
 void MerovanFocuser::publish(unsigned changes) {
   if (!isConnected() || changes == 0) return;
-  if (changes & (PositionChanged | MotionChanged | LinkChanged)) {
+  if (changes & (session::PositionChanged | session::MotionChanged | session::LinkChanged)) {
     fillPosition();
     IDSetNumber(&FocusAbsPosNP, nullptr);
-    if (session_->motionLight() != Light::Busy) IDSetNumber(&FocusRelPosNP, nullptr);
+    if (session_->motionStanding() != session::Standing::InProgress) IDSetNumber(&FocusRelPosNP, nullptr);
   }
-  if (changes & (MaxTravelChanged | LinkChanged)) {
+  if (changes & (session::MaxTravelChanged | session::LinkChanged)) {
     fillMaxTravel();
     IUUpdateMinMax(&FocusAbsPosNP);
     IUUpdateMinMax(&FocusRelPosNP);
     IUUpdateMinMax(&FocusSyncNP);
     IDSetNumber(&FocusMaxPosNP, nullptr);
   }
-  if (changes & (TemperatureChanged | LinkChanged)) {
+  if (changes & (session::TemperatureChanged | session::LinkChanged)) {
     fillTemperature();
     IDSetNumber(&temperatureNP_, nullptr);
   }
-  if (changes & (SettingsChanged | LinkChanged)) {
+  if (changes & (session::SettingsChanged | session::LinkChanged)) {
     fillSettings();
     sendSettings();
   }
-  if (changes & (InfoChanged | LinkChanged)) {
+  if (changes & (session::InfoChanged | session::LinkChanged)) {
     fillInfo();
     IDSetText(&infoTP_, nullptr);
   }
@@ -185,7 +185,7 @@ void MerovanFocuser::publish(unsigned changes) {
 
 void MerovanFocuser::fillPosition() {
   if (const auto steps = session_->stepCount()) FocusAbsPosN[0].value = *steps;
-  const IPState motion = state(session_->motionLight());
+  const IPState motion = state(session_->motionStanding());
   FocusAbsPosNP.s = motion;
   // A relative move shows its own state; an absolute one leaves the relative property as it was.
   if (motion != IPS_BUSY) FocusRelPosNP.s = motion;
@@ -202,16 +202,16 @@ void MerovanFocuser::fillMaxTravel() {
     FocusRelPosN[0].step = std::max(1.0, std::round(most / 100));
     SyncPresets(*steps);
   }
-  FocusMaxPosNP.s = state(session_->maxTravelLight());
+  FocusMaxPosNP.s = state(session_->maxTravelStanding());
 }
 
 void MerovanFocuser::fillTemperature() {
   if (const auto celsius = session_->temperatureC()) temperatureN_[0].value = *celsius;
-  temperatureNP_.s = state(session_->temperatureLight());
+  temperatureNP_.s = state(session_->temperatureStanding());
 }
 
 void MerovanFocuser::fillSettings() {
-  const ControllerSettings& s = session_->settings();
+  const session::ControllerSettings& s = session_->settings();
   settingsN_[GearRatio].value = s.gearRatioHundredThousandths / 100'000.0;
   settingsN_[Coefficient].value = s.coefficientThousandths / 1000.0;
   settingsN_[MaxTrip].value = session_->maxTripMm();
@@ -221,7 +221,7 @@ void MerovanFocuser::fillSettings() {
   showOnly(compensationS_, 2, s.compensationOn ? INDI_ENABLED : INDI_DISABLED);
   showOnly(samplesS_, static_cast<int>(sampleNames.size()), s.sampleSetting);
   IUSaveText(&descriptionT_[0], utf8FromLineBytes(withoutTrailingSpaces(s.description)).c_str());
-  setSettingsState(state(session_->settingsLight()));
+  setSettingsState(state(session_->settingsStanding()));
 }
 
 void MerovanFocuser::setSettingsState(IPState settingsState) {
@@ -245,7 +245,7 @@ void MerovanFocuser::fillInfo() {
 
 // A refused edit shows Alert on the settings with the values the controller holds; a taken one shows
 // Busy until the read-out after the write shows what the controller took.
-bool MerovanFocuser::applyEdit(const SettingsEdit& edit) {
+bool MerovanFocuser::applyEdit(const session::SettingsEdit& edit) {
   if (!session_) return false;
   const bool taken = session_->editSettings(edit);
   tellLog();
@@ -259,18 +259,18 @@ bool MerovanFocuser::applyEdit(const SettingsEdit& edit) {
 bool MerovanFocuser::ISNewSwitch(const char* dev, const char* name, ISState* states, char* names[], int n) {
   if (isDevice(dev, getDeviceName())) {
     if (std::strcmp(name, modelSP_.name) == 0) {
-      SettingsEdit edit;
+      session::SettingsEdit edit;
       edit.modelIndex = chosenIndex(states, names, n, modelNames).value_or(-1);
       return applyEdit(edit);
     }
     if (std::strcmp(name, compensationSP_.name) == 0) {
-      SettingsEdit edit;
+      session::SettingsEdit edit;
       const char* chosen = IUFindOnSwitchName(states, names, n);
       edit.compensationOn = chosen != nullptr && std::strcmp(chosen, compensationS_[INDI_ENABLED].name) == 0;
       return applyEdit(edit);
     }
     if (std::strcmp(name, samplesSP_.name) == 0) {
-      SettingsEdit edit;
+      session::SettingsEdit edit;
       edit.sampleSetting = chosenIndex(states, names, n, sampleNames).value_or(-1);
       return applyEdit(edit);
     }
@@ -294,7 +294,7 @@ bool MerovanFocuser::ISNewSwitch(const char* dev, const char* name, ISState* sta
 
 bool MerovanFocuser::ISNewText(const char* dev, const char* name, char* texts[], char* names[], int n) {
   if (isDevice(dev, getDeviceName()) && std::strcmp(name, descriptionTP_.name) == 0 && n > 0) {
-    SettingsEdit edit;
+    session::SettingsEdit edit;
     edit.description = lineBytesFromUtf8(texts[0]);
     return applyEdit(edit);
   }

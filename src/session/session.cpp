@@ -1,6 +1,6 @@
 // The session's life cycle: the queue of frames, the reply each request waits for, the read-out, the polls
 // and what every reply changes.
-#include "session.h"
+#include "session/session.h"
 
 #include <array>
 #include <utility>
@@ -10,7 +10,7 @@
 #include "codec/requests.h"
 #include "core/number_rules.h"
 
-namespace merovan::indi {
+namespace merovan::session {
 
 namespace {
 
@@ -324,33 +324,33 @@ void Session::log(LogLevel level, std::string text) {
   log_.push_back({level, std::move(text)});
 }
 
-bool Session::linkAlert() const {
+bool Session::linkFaulty() const {
   return link_ != Link::Open || !answering_;
 }
 
-Light Session::linkLight() const {
-  return linkAlert() ? Light::Alert : Light::Ok;
+Standing Session::linkStanding() const {
+  return linkFaulty() ? Standing::Faulty : Standing::Settled;
 }
 
-Light Session::motionLight() const {
-  return linkAlert() || positionFault_ ? Light::Alert : motionLight_;
+Standing Session::motionStanding() const {
+  return linkFaulty() || positionFault_ ? Standing::Faulty : motionStanding_;
 }
 
-Light Session::temperatureLight() const {
-  if (linkAlert() || temperatureFault_) return Light::Alert;
-  if (noProbe_) return Light::Idle;
-  return temperatureC_ ? Light::Ok : Light::Busy;
+Standing Session::temperatureStanding() const {
+  if (linkFaulty() || temperatureFault_) return Standing::Faulty;
+  if (noProbe_) return Standing::Absent;
+  return temperatureC_ ? Standing::Settled : Standing::InProgress;
 }
 
-Light Session::maxTravelLight() const {
-  if (linkAlert() || maxTravelFault_) return Light::Alert;
-  return maxTravelKnown_ ? Light::Ok : Light::Busy;
+Standing Session::maxTravelStanding() const {
+  if (linkFaulty() || maxTravelFault_) return Standing::Faulty;
+  return maxTravelKnown_ ? Standing::Settled : Standing::InProgress;
 }
 
-Light Session::settingsLight() const {
-  if (linkAlert()) return Light::Alert;
-  if (readoutRunning_ || !framesToConfirm_.empty()) return Light::Busy;
-  return settingsFault_ ? Light::Alert : Light::Ok;
+Standing Session::settingsStanding() const {
+  if (linkFaulty()) return Standing::Faulty;
+  if (readoutRunning_ || !framesToConfirm_.empty()) return Standing::InProgress;
+  return settingsFault_ ? Standing::Faulty : Standing::Settled;
 }
 
-}  // namespace merovan::indi
+}  // namespace merovan::session

@@ -8,7 +8,7 @@
 
 #include "session_harness.h"
 
-namespace merovan::indi::testing {
+namespace merovan::session::testing {
 namespace {
 
 const std::vector<std::string> connectFrames{":FVERSIO#", ":FIDCODE#", ":FHSPMIN#", ":FNFIRMW#",
@@ -87,9 +87,9 @@ TEST(SessionConnectTest, AsksWhatTheWindowAsksAndShowsEveryValueThenPollsAtRest)
   EXPECT_EQ(s.hardwareVersion(), "131, 12.07");
   EXPECT_EQ(s.firmwareVersion(), "305, 23.04");
   EXPECT_EQ(s.identity(), "ID1234567890");
-  for (const Light light :
-       {s.motionLight(), s.temperatureLight(), s.maxTravelLight(), s.settingsLight(), s.linkLight()})
-    EXPECT_EQ(light, Light::Ok);
+  for (const Standing standing : {s.motionStanding(), s.temperatureStanding(), s.maxTravelStanding(),
+                                  s.settingsStanding(), s.linkStanding()})
+    EXPECT_EQ(standing, Standing::Settled);
   EXPECT_TRUE(rig.log().empty());
 }
 
@@ -104,7 +104,7 @@ TEST(SessionConnectTest, AStoredDescriptionHoldingFramesIsReadAsText) {
     EXPECT_EQ(rig.session.settings().description, stored);
     EXPECT_EQ(rig.session.maxTravelSteps(), 20000u) << stored;
     EXPECT_EQ(rig.session.stepCount(), 1234u) << stored;
-    EXPECT_EQ(rig.session.linkLight(), Light::Ok) << stored;
+    EXPECT_EQ(rig.session.linkStanding(), Standing::Settled) << stored;
     EXPECT_TRUE(rig.log().empty()) << stored;
   }
 }
@@ -124,7 +124,7 @@ void PrintTo(const MoveCase& c, std::ostream* out) {
 
 class SessionMoveTest : public ::testing::TestWithParam<MoveCase> {};
 
-TEST_P(SessionMoveTest, IsBusyWithFastPollsUntilTheStepCountStandsAtTheTargetThenOk) {
+TEST_P(SessionMoveTest, IsInProgressWithFastPollsUntilTheStepCountStandsAtTheTargetThenSettled) {
   const MoveCase& c = GetParam();
   SessionRig rig;
   connected(rig).runUntil(500ms);
@@ -133,10 +133,10 @@ TEST_P(SessionMoveTest, IsBusyWithFastPollsUntilTheStepCountStandsAtTheTargetThe
   ASSERT_TRUE(taken);
   rig.exchange();
   EXPECT_EQ(rig.framesSince(500ms).front(), c.frame);
-  EXPECT_EQ(rig.session.motionLight(), Light::Busy);
-  ASSERT_TRUE(rig.runUntil([&] { return rig.session.motionLight() != Light::Busy; }, 30s));
+  EXPECT_EQ(rig.session.motionStanding(), Standing::InProgress);
+  ASSERT_TRUE(rig.runUntil([&] { return rig.session.motionStanding() != Standing::InProgress; }, 30s));
   const Millis arrived = rig.now();
-  EXPECT_EQ(rig.session.motionLight(), Light::Ok);
+  EXPECT_EQ(rig.session.motionStanding(), Standing::Settled);
   EXPECT_EQ(rig.session.stepCount(), c.end);
   EXPECT_EQ(rig.controller().settings().positionSteps, c.end);
   // While moving: the step count every 250 ms and nothing else; at rest again every 2000 ms.
@@ -147,7 +147,7 @@ TEST_P(SessionMoveTest, IsBusyWithFastPollsUntilTheStepCountStandsAtTheTargetThe
   rig.runFor(4001ms);
   EXPECT_EQ(timesOf(rig, ":F8ASKS0#", arrived + 1ms, rig.now()),
             (std::vector<Millis>{arrived + 2000ms, arrived + 4000ms}));
-  EXPECT_EQ(rig.session.motionLight(), Light::Ok);
+  EXPECT_EQ(rig.session.motionStanding(), Standing::Settled);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -162,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
                  20000}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(SessionAbortTest, StaysBusyWhileTheCountFollowsTheRampDownThenIsOkWhereTheFocuserStands) {
+TEST(SessionAbortTest, StaysInProgressWhileTheCountFollowsTheRampDownThenSettlesWhereTheFocuserStands) {
   SessionRig rig;
   connected(rig).runUntil(500ms);
   ASSERT_TRUE(rig.session.gotoAbsolute(19000));
@@ -171,29 +171,29 @@ TEST(SessionAbortTest, StaysBusyWhileTheCountFollowsTheRampDownThenIsOkWhereTheF
   ASSERT_TRUE(rig.session.abort());
   rig.exchange();
   EXPECT_EQ(rig.sent().back(), (SentFrame{1500ms, ":F3STOP0#"}));
-  std::set<std::uint32_t> countsWhileBusy;
+  std::set<std::uint32_t> countsInProgress;
   std::optional<Millis> stoodAt;
-  while (rig.session.motionLight() == Light::Busy && rig.now() < 30s) {
-    countsWhileBusy.insert(*rig.session.stepCount());
+  while (rig.session.motionStanding() == Standing::InProgress && rig.now() < 30s) {
+    countsInProgress.insert(*rig.session.stepCount());
     if (!stoodAt && !rig.controller().moving()) stoodAt = rig.now();
     rig.runFor(1ms);
   }
   ASSERT_TRUE(stoodAt);
-  EXPECT_EQ(rig.session.motionLight(), Light::Ok);
-  // Ok once the count has stood for a second, read at the moving poll's pace.
+  EXPECT_EQ(rig.session.motionStanding(), Standing::Settled);
+  // Settled once the count has stood for a second, read at the moving poll's pace.
   EXPECT_GE(rig.now() - *stoodAt, standstillTime);
   EXPECT_LE(rig.now() - *stoodAt, standstillTime + 2 * movingPollInterval);
   const std::uint32_t stood = *rig.session.stepCount();
   EXPECT_EQ(stood, rig.controller().settings().positionSteps);
   EXPECT_GT(stood, atAbort) << "it ramps down";
   EXPECT_LT(stood, 19000u) << "short of the target";
-  // The position follows the ramp-down and reaches where the focuser stands while still Busy.
-  EXPECT_TRUE(countsWhileBusy.contains(stood));
-  EXPECT_TRUE(std::any_of(countsWhileBusy.begin(), countsWhileBusy.end(),
+  // The position follows the ramp-down and reaches where the focuser stands while still in progress.
+  EXPECT_TRUE(countsInProgress.contains(stood));
+  EXPECT_TRUE(std::any_of(countsInProgress.begin(), countsInProgress.end(),
                           [&](std::uint32_t count) { return count > atAbort && count < stood; }));
   EXPECT_EQ(rig.logCount("stopped at step " + std::to_string(stood)), 1u);
   rig.runFor(6s);
-  EXPECT_EQ(rig.session.motionLight(), Light::Ok);
+  EXPECT_EQ(rig.session.motionStanding(), Standing::Settled);
   const std::vector<Millis> rest = timesOf(rig, ":F8ASKS0#", rig.now() - 6000ms, rig.now());
   ASSERT_GE(rest.size(), 2u);
   for (const Millis gap : gaps(rest)) EXPECT_EQ(gap, 2000ms) << "polls at rest again";
@@ -205,7 +205,7 @@ TEST(SessionAbortTest, AtRestSendsTheStopAndLeavesThePositionAsItWas) {
   ASSERT_TRUE(rig.session.abort());
   rig.runUntil(1999ms);
   EXPECT_EQ(rig.framesSince(500ms), std::vector<std::string>{":F3STOP0#"});
-  EXPECT_EQ(rig.session.motionLight(), Light::Ok);
+  EXPECT_EQ(rig.session.motionStanding(), Standing::Settled);
   EXPECT_EQ(rig.session.stepCount(), 1234u);
 }
 
@@ -217,7 +217,7 @@ TEST(SessionSyncTest, SendsTheStepNumberAndReadsTheCountBackAtOnce) {
   EXPECT_EQ(rig.framesSince(700ms), (std::vector<std::string>{":FB0005000#", ":F8ASKS0#"}));
   EXPECT_EQ(rig.session.stepCount(), 5000u);
   EXPECT_EQ(rig.controller().settings().positionSteps, 5000);
-  EXPECT_EQ(rig.session.motionLight(), Light::Ok);
+  EXPECT_EQ(rig.session.motionStanding(), Standing::Settled);
 }
 
 // A go-to and a sync alike stay within the maximum travel the controller holds.
@@ -232,16 +232,16 @@ TEST(SessionSyncTest, AGoToOrASyncBeyondTheMaximumTravelIsRefusedAndSendsNothing
   EXPECT_TRUE(rig.session.gotoAbsolute(20000));
 }
 
-TEST(SessionMoveEndTest, AFocuserThatStandsShortOfTheTargetEndsTheMoveInAlert) {
+TEST(SessionMoveEndTest, AFocuserThatStandsShortOfTheTargetEndsTheMoveFaulty) {
   SessionRig rig(std::nullopt);
   ScriptedController controller;
   controller.attach(rig);
   connected(rig).runUntil(100ms);
   ASSERT_TRUE(rig.session.gotoAbsolute(5000));
   rig.runUntil(1099ms);
-  EXPECT_EQ(rig.session.motionLight(), Light::Busy);
+  EXPECT_EQ(rig.session.motionStanding(), Standing::InProgress);
   rig.runUntil(1101ms);
-  EXPECT_EQ(rig.session.motionLight(), Light::Alert);
+  EXPECT_EQ(rig.session.motionStanding(), Standing::Faulty);
   EXPECT_EQ(rig.logCount("stopped at step 1234, not at step 5000"), 1u);
 }
 
@@ -253,7 +253,7 @@ TEST(SessionMoveEndTest, AMoveWithoutAReadableStepCountIsGivenUpAfterFiveSeconds
   controller.replies[":F8ASKS0#"] = ":F8000X234#";
   ASSERT_TRUE(rig.session.gotoAbsolute(5000));
   rig.runUntil(5099ms);
-  EXPECT_EQ(rig.session.motionLight(), Light::Alert) << "an unreadable count shows at once";
+  EXPECT_EQ(rig.session.motionStanding(), Standing::Faulty) << "an unreadable count shows at once";
   EXPECT_EQ(rig.logCount("No step count could be read"), 0u);
   rig.runUntil(5101ms);
   EXPECT_EQ(rig.logCount("No step count could be read"), 1u);
@@ -280,7 +280,7 @@ TEST_P(SessionWriteTest, SendsTheSevenFramesWithTheirPausesThenReadsEverySetting
   connected(rig).runUntil(500ms);
   ASSERT_TRUE(rig.session.editSettings(GetParam().edit));
   rig.exchange();
-  EXPECT_EQ(rig.session.settingsLight(), Light::Busy);
+  EXPECT_EQ(rig.session.settingsStanding(), Standing::InProgress);
   rig.runUntil(3101ms);
   std::vector<SentFrame> expected;
   for (std::size_t i = 0; i < unchangedBurst.size(); ++i) {
@@ -295,7 +295,7 @@ TEST_P(SessionWriteTest, SendsTheSevenFramesWithTheirPausesThenReadsEverySetting
   const std::vector<SentFrame> sent(rig.sent().begin() + static_cast<long>(connectFrames.size()),
                                     rig.sent().end());
   EXPECT_EQ(sent, expected);
-  EXPECT_EQ(rig.session.settingsLight(), Light::Ok);
+  EXPECT_EQ(rig.session.settingsStanding(), Standing::Settled);
   EXPECT_EQ(rig.logCount("holds the settings written"), 1u);
 }
 
@@ -340,7 +340,8 @@ TEST_P(SessionRefusalTest, AnEditOutsideItsRangeOrFieldSendsNothing) {
   rig.runUntil(1999ms);
   EXPECT_TRUE(rig.framesSince(500ms).empty());
   EXPECT_EQ(rig.logCount(GetParam().message), 1u) << GetParam().message;
-  EXPECT_EQ(rig.session.settingsLight(), Light::Ok) << "the controller's settings are as they were";
+  EXPECT_EQ(rig.session.settingsStanding(), Standing::Settled)
+      << "the controller's settings are as they were";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -369,7 +370,7 @@ TEST(SessionWriteRulesTest, IsRefusedWhileTheFocuserMovesAndMovesAreRefusedWhile
   ASSERT_TRUE(rig.session.gotoAbsolute(8000));
   EXPECT_FALSE(rig.session.editSettings({.slewRate = 800}));
   EXPECT_EQ(rig.logCount("written when the focuser stands"), 1u);
-  ASSERT_TRUE(rig.runUntil([&] { return rig.session.motionLight() == Light::Ok; }));
+  ASSERT_TRUE(rig.runUntil([&] { return rig.session.motionStanding() == Standing::Settled; }));
   ASSERT_TRUE(rig.session.editSettings({.slewRate = 800}));
   EXPECT_FALSE(rig.session.gotoAbsolute(100));
   EXPECT_FALSE(rig.session.sync(100));
@@ -431,7 +432,7 @@ TEST(SessionWriteRulesTest, TheWholeVectorSentBackAgainAndAgainKeepsTheMaximumTr
                                             .accelRamp = shown.accelRamp,
                                             .sampleSetting = shown.sampleSetting,
                                             .description = shown.description}));
-      ASSERT_TRUE(rig.runUntil([&] { return rig.session.settingsLight() == Light::Ok; }));
+      ASSERT_TRUE(rig.runUntil([&] { return rig.session.settingsStanding() == Standing::Settled; }));
       EXPECT_EQ(rig.controller().settings().maxTravelSteps, steps) << "slew rate " << slewRate;
       EXPECT_EQ(rig.session.maxTravelSteps(), steps);
       EXPECT_EQ(rig.controller().settings().slewRate, slewRate);
@@ -439,14 +440,14 @@ TEST(SessionWriteRulesTest, TheWholeVectorSentBackAgainAndAgainKeepsTheMaximumTr
   }
 }
 
-TEST(SessionWriteRulesTest, ASettingTheControllerDidNotTakeShowsAlertAndIsNamed) {
+TEST(SessionWriteRulesTest, ASettingTheControllerDidNotTakeIsFaultyAndIsNamed) {
   SessionRig rig(std::nullopt);
   ScriptedController controller;
   controller.attach(rig);
   connected(rig).runUntil(100ms);
   ASSERT_TRUE(rig.session.editSettings({.slewRate = 900, .sampleSetting = 0}));
   rig.runFor(3s);
-  EXPECT_EQ(rig.session.settingsLight(), Light::Alert);
+  EXPECT_EQ(rig.session.settingsStanding(), Standing::Faulty);
   EXPECT_EQ(rig.logCount("did not take the slew rate, temperature samples written"), 1u);
 }
 
@@ -478,7 +479,7 @@ TEST(SessionPollTest, AMoveStillPollsEveryQuarterSecondThenRestsAtTheIntervalSet
   connected(rig).runUntil(100ms);
   rig.session.setRestingPollInterval(5000ms);
   ASSERT_TRUE(rig.session.gotoAbsolute(3000));
-  ASSERT_TRUE(rig.runUntil([&] { return rig.session.motionLight() == Light::Ok; }));
+  ASSERT_TRUE(rig.runUntil([&] { return rig.session.motionStanding() == Standing::Settled; }));
   const Millis arrived = rig.now();
   for (const Millis gap : gaps(timesOf(rig, ":F8ASKS0#", 100ms, arrived + 1ms))) EXPECT_EQ(gap, 250ms);
   rig.runFor(10001ms);
@@ -502,10 +503,10 @@ struct FaultCase {
   const char* name;
   void (*spoil)(sim::FaultOptions& faults);
   std::vector<const char*> toldOnce;
-  Light temperature;
-  Light maxTravel;
-  Light settings;
-  Light motion;
+  Standing temperature;
+  Standing maxTravel;
+  Standing settings;
+  Standing motion;
 };
 
 void PrintTo(const FaultCase& c, std::ostream* out) {
@@ -514,7 +515,7 @@ void PrintTo(const FaultCase& c, std::ostream* out) {
 
 class SessionFaultTest : public ::testing::TestWithParam<FaultCase> {};
 
-TEST_P(SessionFaultTest, EachKindIsToldOnceAndOnlyTheValuesItSpoilsShowAlert) {
+TEST_P(SessionFaultTest, EachKindIsToldOnceAndOnlyTheValuesItSpoilsAreFaulty) {
   sim::ControllerSetup setup = distinctSetup();
   GetParam().spoil(setup.faults);
   SessionRig rig(setup);
@@ -523,11 +524,11 @@ TEST_P(SessionFaultTest, EachKindIsToldOnceAndOnlyTheValuesItSpoilsShowAlert) {
   EXPECT_EQ(rig.log().size(), GetParam().toldOnce.size());
   const Session& s = rig.session;
   EXPECT_TRUE(s.hasAnswered());
-  EXPECT_EQ(s.linkLight(), Light::Ok);
-  EXPECT_EQ(s.temperatureLight(), GetParam().temperature);
-  EXPECT_EQ(s.maxTravelLight(), GetParam().maxTravel);
-  EXPECT_EQ(s.settingsLight(), GetParam().settings);
-  EXPECT_EQ(s.motionLight(), GetParam().motion);
+  EXPECT_EQ(s.linkStanding(), Standing::Settled);
+  EXPECT_EQ(s.temperatureStanding(), GetParam().temperature);
+  EXPECT_EQ(s.maxTravelStanding(), GetParam().maxTravel);
+  EXPECT_EQ(s.settingsStanding(), GetParam().settings);
+  EXPECT_EQ(s.motionStanding(), GetParam().motion);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -538,59 +539,72 @@ INSTANTIATE_TEST_SUITE_P(
                                   f.faultyCodes = {"F8"};
                                 },
                                 {"(F8 step count is not a number)"},
-                                Light::Ok,
-                                Light::Ok,
-                                Light::Ok,
-                                Light::Alert},
+                                Standing::Settled,
+                                Standing::Settled,
+                                Standing::Settled,
+                                Standing::Faulty},
                       FaultCase{"TemperatureCutShort",
                                 [](sim::FaultOptions& f) {
                                   f.cutShort = true;
                                   f.faultyCodes = {"F5"};
                                 },
                                 {"(F5 cut short)"},
-                                Light::Alert,
-                                Light::Ok,
-                                Light::Ok,
-                                Light::Ok},
+                                Standing::Faulty,
+                                Standing::Settled,
+                                Standing::Settled,
+                                Standing::Settled},
                       FaultCase{"SettingsOutOfRange",
                                 [](sim::FaultOptions& f) { f.outOfRange = true; },
                                 {"FG slew rate out of range", "FH acceleration ramp out of range",
                                  "FL sample setting out of range", "F7 model index out of range"},
-                                Light::Ok,
-                                Light::Ok,
-                                Light::Alert,
-                                Light::Ok},
+                                Standing::Settled,
+                                Standing::Settled,
+                                Standing::Faulty,
+                                Standing::Settled},
                       FaultCase{"NoMaxTravel",
                                 [](sim::FaultOptions& f) { f.withholdMaxTravel = true; },
                                 {"The controller on /dev/ttyTEST did not answer :F8ASKS1# within 1.5 s."},
-                                Light::Ok,
-                                Light::Alert,
-                                Light::Alert,
-                                Light::Ok},
+                                Standing::Settled,
+                                Standing::Faulty,
+                                Standing::Faulty,
+                                Standing::Settled},
                       FaultCase{"StrayCharactersBetweenFrames",
                                 [](sim::FaultOptions& f) { f.garbagePerSecond = 40; },
                                 {},
-                                Light::Ok,
-                                Light::Ok,
-                                Light::Ok,
-                                Light::Ok}),
+                                Standing::Settled,
+                                Standing::Settled,
+                                Standing::Settled,
+                                Standing::Settled}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(SessionSilenceTest, AControllerThatNeverAnswersIsAskedOneRequestAtATimeAndShowsAlert) {
+TEST(SessionProbeTest, AControllerWithoutAProbeHasNoTemperatureAndTellsNoFault) {
+  sim::ControllerSetup setup = distinctSetup();
+  setup.temperature.sensorPresent = false;
+  SessionRig rig(setup);
+  connected(rig).runUntil(20s);
+  const Session& s = rig.session;
+  EXPECT_EQ(s.temperatureStanding(), Standing::Absent);
+  EXPECT_FALSE(s.temperatureC().has_value());
+  EXPECT_TRUE(rig.log().empty());
+  EXPECT_EQ(s.maxTravelStanding(), Standing::Settled);
+  EXPECT_EQ(s.linkStanding(), Standing::Settled);
+}
+
+TEST(SessionSilenceTest, AControllerThatNeverAnswersIsAskedOneRequestAtATimeAndIsFaulty) {
   sim::ControllerSetup setup = distinctSetup();
   setup.faults.silent = true;
   SessionRig rig(setup);
   connected(rig).runUntil(4499ms);
   EXPECT_EQ(rig.sent(),
             (std::vector<SentFrame>{{0ms, ":FVERSIO#"}, {1500ms, ":FIDCODE#"}, {3000ms, ":FHSPMIN#"}}));
-  EXPECT_EQ(rig.session.linkLight(), Light::Ok);
+  EXPECT_EQ(rig.session.linkStanding(), Standing::Settled);
   rig.runUntil(4501ms);
   EXPECT_FALSE(rig.session.hasAnswered());
   EXPECT_FALSE(rig.session.isAnswering());
-  for (const Light light :
-       {rig.session.motionLight(), rig.session.temperatureLight(), rig.session.maxTravelLight(),
-        rig.session.settingsLight(), rig.session.linkLight()})
-    EXPECT_EQ(light, Light::Alert);
+  for (const Standing standing :
+       {rig.session.motionStanding(), rig.session.temperatureStanding(), rig.session.maxTravelStanding(),
+        rig.session.settingsStanding(), rig.session.linkStanding()})
+    EXPECT_EQ(standing, Standing::Faulty);
   EXPECT_FALSE(rig.session.gotoAbsolute(100));
   rig.runUntil(60s - 1ms);
   EXPECT_EQ(rig.sent().size(), 40u) << "one request per time-out, no more";
@@ -599,21 +613,21 @@ TEST(SessionSilenceTest, AControllerThatNeverAnswersIsAskedOneRequestAtATimeAndS
   EXPECT_EQ(rig.logCount("Cannot move: the controller does not answer."), 1u);
 }
 
-TEST(SessionSilenceTest, AControllerThatAnswersAgainIsOkAgainAndEachReplyForgivesTheSilenceBefore) {
+TEST(SessionSilenceTest, AControllerThatAnswersAgainIsSettledAgainAndEachReplyForgivesTheSilenceBefore) {
   SessionRig rig(std::nullopt);
   ScriptedController controller;
   controller.attach(rig);
   connected(rig).runUntil(1000ms);
   controller.answering = false;
   rig.runUntil(2000ms + 3 * replyTimeout);
-  EXPECT_EQ(rig.session.linkLight(), Light::Alert);
+  EXPECT_EQ(rig.session.linkStanding(), Standing::Faulty);
   EXPECT_EQ(rig.logCount("The controller on /dev/ttyTEST does not answer; its values are out of date."), 1u);
   EXPECT_EQ(rig.logCount("The controller on /dev/ttyTEST did not answer :F8ASKS0# within 1.5 s."), 1u);
   controller.answering = true;
   rig.runFor(3s);
-  EXPECT_EQ(rig.session.linkLight(), Light::Ok);
-  EXPECT_EQ(rig.session.motionLight(), Light::Ok);
-  EXPECT_EQ(rig.session.temperatureLight(), Light::Ok);
+  EXPECT_EQ(rig.session.linkStanding(), Standing::Settled);
+  EXPECT_EQ(rig.session.motionStanding(), Standing::Settled);
+  EXPECT_EQ(rig.session.temperatureStanding(), Standing::Settled);
   EXPECT_EQ(rig.logCount("answers again"), 1u);
 
   // One more request unanswered counts from none, not from the three before.
@@ -622,7 +636,7 @@ TEST(SessionSilenceTest, AControllerThatAnswersAgainIsOkAgainAndEachReplyForgive
   ASSERT_TRUE(rig.runUntil([&] { return rig.sent().size() > sent; }));
   controller.answering = true;
   rig.runFor(replyTimeout + 1ms);
-  EXPECT_EQ(rig.session.linkLight(), Light::Ok);
+  EXPECT_EQ(rig.session.linkStanding(), Standing::Settled);
   EXPECT_TRUE(rig.session.isAnswering());
   EXPECT_EQ(rig.logCount("does not answer"), 1u);
 }
@@ -643,10 +657,10 @@ TEST(SessionLineTest, AFailedLineSendsNothingMoreWakesNoMoreAndRefusesCommands) 
   EXPECT_EQ(rig.sent().size(), sent);
   EXPECT_EQ(rig.session.stepCount(), 1234u);
   EXPECT_EQ(rig.logCount("The line to the controller has failed (hung up)"), 1u);
-  for (const Light light :
-       {rig.session.motionLight(), rig.session.temperatureLight(), rig.session.maxTravelLight(),
-        rig.session.settingsLight(), rig.session.linkLight()})
-    EXPECT_EQ(light, Light::Alert);
+  for (const Standing standing :
+       {rig.session.motionStanding(), rig.session.temperatureStanding(), rig.session.maxTravelStanding(),
+        rig.session.settingsStanding(), rig.session.linkStanding()})
+    EXPECT_EQ(standing, Standing::Faulty);
 }
 
 TEST(SessionLineTest, RepliesAreAssembledAcrossReadsAndAfterNoise) {
@@ -669,4 +683,4 @@ TEST(SessionLineTest, RepliesAreAssembledAcrossReadsAndAfterNoise) {
 }
 
 }  // namespace
-}  // namespace merovan::indi::testing
+}  // namespace merovan::session::testing

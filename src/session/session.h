@@ -1,6 +1,6 @@
-// The driver's dealings with one controller, in plain C++ on an injected clock: what to send next, and how
-// each reply changes what the driver knows and shows. The INDI class around it only moves bytes and
-// properties, so everything here can be run on virtual time.
+// A driver's dealings with one controller, in plain C++ on an injected clock: what to send next, and how
+// each reply changes what the driver knows and shows. The front end around it only moves bytes and shows
+// values, so everything here can be run on virtual time.
 #pragma once
 
 #include <chrono>
@@ -18,12 +18,17 @@
 #include "codec/settings_burst.h"
 #include "core/monotonic_clock.h"
 
-namespace merovan::indi {
+namespace merovan::session {
 
 using Millis = std::chrono::milliseconds;
 
-/// The state a property shows, as INDI names them.
-enum class Light { Idle, Ok, Busy, Alert };
+/// How far a shown value can be trusted, for a front end to show beside it.
+enum class Standing {
+  Absent,      ///< there is nothing of this kind to show (a controller without a probe)
+  Settled,     ///< the controller's own value, current; a move or a write that has ended as asked
+  InProgress,  ///< awaited: the first reading, a move, a read-out or a write under way
+  Faulty,      ///< the line, the reply or the outcome failed
+};
 
 /// A request waits this long for its reply before it counts as unanswered.
 inline constexpr Millis replyTimeout{1500};
@@ -105,7 +110,7 @@ class Session {
   void receive(std::string_view bytes);
   /// Time has passed; due when nextWake() says.
   void tick();
-  /// The line cannot be read or written any more: nothing more is sent, everything shows Alert.
+  /// The line cannot be read or written any more: nothing more is sent, everything is Faulty.
   void lineFailed(std::string_view why);
 
   /// The bytes to write on the line, taken once.
@@ -143,11 +148,11 @@ class Session {
   const std::string& firmwareVersion() const { return firmwareVersion_; }
   const std::string& identity() const { return identity_; }
 
-  Light motionLight() const;
-  Light temperatureLight() const;
-  Light maxTravelLight() const;
-  Light settingsLight() const;
-  Light linkLight() const;
+  Standing motionStanding() const;
+  Standing temperatureStanding() const;
+  Standing maxTravelStanding() const;
+  Standing settingsStanding() const;
+  Standing linkStanding() const;
 
  private:
   enum class Link { Closed, Open, Failed };
@@ -188,7 +193,7 @@ class Session {
   void take(const codec::ControllerReply& reply);
   void takeStepCount(std::uint32_t steps);
   void endReadout();
-  void endMove(Light light);
+  void endMove(Standing standing);
   void startMove(std::uint32_t target, std::string frame);
   bool refuse(std::string text);
   std::uint32_t highestStep() const;
@@ -198,7 +203,7 @@ class Session {
   void tellFault(const codec::ReplyFault& fault);
   void tellOnce(const std::string& kind, std::string text);
   void log(LogLevel level, std::string text);
-  bool linkAlert() const;
+  bool linkFaulty() const;
 
   const core::MonotonicClock& clock_;
   std::string lineName_;
@@ -232,7 +237,7 @@ class Session {
   std::string identity_;
 
   Motion motion_ = Motion::Resting;
-  Light motionLight_ = Light::Busy;
+  Standing motionStanding_ = Standing::InProgress;
   std::uint32_t target_ = 0;
   std::optional<std::uint32_t> lastReading_;
   Millis lastChangeAt_{0};
@@ -243,4 +248,4 @@ class Session {
   std::set<std::string> toldFaults_;
 };
 
-}  // namespace merovan::indi
+}  // namespace merovan::session

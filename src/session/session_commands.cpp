@@ -6,9 +6,9 @@
 #include "codec/frames.h"
 #include "codec/reply_forms.h"
 #include "core/number_rules.h"
-#include "session.h"
+#include "session/session.h"
 
-namespace merovan::indi {
+namespace merovan::session {
 
 namespace {
 
@@ -133,7 +133,7 @@ void Session::startMove(std::uint32_t target, std::string frame) {
   const Millis now = clock_.now();
   commands_.push_back(Outgoing::command(std::move(frame)));
   motion_ = Motion::Moving;
-  motionLight_ = Light::Busy;
+  motionStanding_ = Standing::InProgress;
   target_ = target;
   lastReading_ = stepCount_;
   lastChangeAt_ = lastReadingAt_ = now;
@@ -170,7 +170,7 @@ bool Session::abort() {
   commands_.push_front(Outgoing::command(std::string(codec::stopFrame)));
   const Millis now = clock_.now();
   if (motion_ == Motion::Moving) {
-    // The focuser ramps down: it stays Busy, followed until it stands.
+    // The focuser ramps down: it stays in progress, followed until it stands.
     motion_ = Motion::Stopping;
     lastChangeAt_ = lastReadingAt_ = now;
   }
@@ -239,8 +239,8 @@ void Session::takeStepCount(std::uint32_t steps) {
   positionFault_ = false;
   changes_ |= PositionChanged;
   if (motion_ == Motion::Resting) {
-    if (motionLight_ == Light::Busy) {
-      motionLight_ = Light::Ok;
+    if (motionStanding_ == Standing::InProgress) {
+      motionStanding_ = Standing::Settled;
       changes_ |= MotionChanged;
     }
   } else {
@@ -248,12 +248,12 @@ void Session::takeStepCount(std::uint32_t steps) {
     const bool still = lastReading_ == steps;
     if (!still) lastChangeAt_ = now;
     if (motion_ == Motion::Moving && steps == target_) {
-      endMove(Light::Ok);
+      endMove(Standing::Settled);
       log(LogLevel::Info, "The focuser stands at step " + std::to_string(steps) + ".");
     } else if (still && now - lastChangeAt_ >= standstillTime) {
       // A stopped move ends where the focuser stands; one that stands short of its target has failed.
       const bool aborted = motion_ == Motion::Stopping;
-      endMove(aborted ? Light::Ok : Light::Alert);
+      endMove(aborted ? Standing::Settled : Standing::Faulty);
       if (aborted) {
         log(LogLevel::Info, "The focuser stopped at step " + std::to_string(steps) + ".");
       } else {
@@ -267,16 +267,16 @@ void Session::takeStepCount(std::uint32_t steps) {
 
 void Session::watchMotion() {
   if (motion_ == Motion::Resting || clock_.now() - lastReadingAt_ < lostTrackTime) return;
-  endMove(Light::Alert);
+  endMove(Standing::Faulty);
   log(LogLevel::Warning, "No step count could be read for " + std::to_string(lostTrackTime.count() / 1000) +
                              " s; where the focuser stopped is not known.");
 }
 
-void Session::endMove(Light light) {
+void Session::endMove(Standing standing) {
   motion_ = Motion::Resting;
-  motionLight_ = light;
+  motionStanding_ = standing;
   nextPollAt_ = clock_.now() + restingPollInterval_;
   changes_ |= MotionChanged;
 }
 
-}  // namespace merovan::indi
+}  // namespace merovan::session

@@ -14,10 +14,32 @@
 #include "codec/command_grammar.h"
 #include "controller.h"
 #include "controller_harness.h"
-#include "session.h"
+#include "session/session.h"
 #include "support/virtual_clock.h"
 
-namespace merovan::indi::testing {
+namespace merovan::session {
+
+// A standing by its name in a failure, not as the bytes of an enum.
+inline void PrintTo(Standing standing, std::ostream* out) {
+  switch (standing) {
+    case Standing::Absent:
+      *out << "Absent";
+      return;
+    case Standing::Settled:
+      *out << "Settled";
+      return;
+    case Standing::InProgress:
+      *out << "InProgress";
+      return;
+    case Standing::Faulty:
+      *out << "Faulty";
+      return;
+  }
+}
+
+}  // namespace merovan::session
+
+namespace merovan::session::testing {
 
 using namespace std::chrono_literals;
 
@@ -152,4 +174,4 @@ class SessionRig {
   std::vector<LogLine> log_;
 };
 
-}  // namespace merovan::indi::testing
+}  // namespace merovan::session::testing

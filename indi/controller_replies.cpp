@@ -6,7 +6,7 @@
 #include "codec/reply_assembly.h"
 #include "codec/reply_table.h"
 #include "codec/settings_burst.h"
-#include "line_text.h"
+#include "core/byte_escape.h"
 
 namespace merovan::indi {
 
@@ -18,7 +18,7 @@ using Reader = ControllerReply (*)(std::string_view rxBuffer);
 
 ReplyFault fault(const codec::ReplyForm& form, std::string_view kind, std::string_view rxBuffer) {
   const std::string code(form.code);
-  return {code, code + " " + std::string(kind), printableBytes(rxBuffer)};
+  return {code, code + " " + std::string(kind), core::escapedBytes(rxBuffer, {.doubleBackslash = false})};
 }
 
 // A field of decimal digits only, each of its places filled.
@@ -149,7 +149,9 @@ constexpr codec::ReplyTable<Reader> readers = codec::makeReplyTable<Reader>({
 ControllerReply readControllerReply(std::string_view rxBuffer) {
   const codec::ReplyRow<Reader>* row = codec::findReplyRow(readers, rxBuffer);
   // Unknown codes make one kind, so that a noisy line cannot fill the log with new ones.
-  if (!row) return ReplyFault{std::string(rxBuffer.substr(0, 2)), "unknown reply", printableBytes(rxBuffer)};
+  if (!row)
+    return ReplyFault{std::string(rxBuffer.substr(0, 2)), "unknown reply",
+                      core::escapedBytes(rxBuffer, {.doubleBackslash = false})};
   // The '#' closes the data part; one that comes sooner has cut the reply short.
   if (rxBuffer.size() < row->form.lastDataPosition + 1) return fault(row->form, "cut short", rxBuffer);
   return row->handler(rxBuffer);

@@ -65,20 +65,6 @@ std::string utf8FromLineBytes(std::string_view bytes) {
   return utf8;
 }
 
-std::string printableBytes(std::string_view bytes) {
-  static constexpr char hex[] = "0123456789ABCDEF";
-  std::string text;
-  for (const char c : bytes) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte < 0x7f) {
-      text += c;
-    } else {
-      text.append("\\x").append(1, hex[byte >> 4]).append(1, hex[byte & 0xf]);
-    }
-  }
-  return text;
-}
-
 std::string withoutTrailingSpaces(std::string_view text) {
   const std::size_t end = text.find_last_not_of(' ');
   return std::string(end == std::string_view::npos ? std::string_view{} : text.substr(0, end + 1));

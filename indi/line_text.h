@@ -12,9 +12,6 @@ std::string lineBytesFromUtf8(std::string_view utf8);
 /// The line's bytes as UTF-8 for a client. Control characters, which XML cannot carry, become '?'.
 std::string utf8FromLineBytes(std::string_view bytes);
 
-/// Bytes for a log line: printable ASCII as it is, anything else as \xNN.
-std::string printableBytes(std::string_view bytes);
-
 /// The text without the spaces that fill a field on the right.
 std::string withoutTrailingSpaces(std::string_view text);
 

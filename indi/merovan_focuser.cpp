@@ -15,7 +15,7 @@
 #include <memory>
 
 #include "build_settings.h"
-#include "line_text.h"
+#include "core/byte_escape.h"
 
 namespace merovan::indi {
 
@@ -27,10 +27,6 @@ constexpr Millis firstAnswerLimit{5000};
 constexpr int writeStallMs = 1000;
 
 }  // namespace
-
-Millis SteadyClock::now() const {
-  return std::chrono::duration_cast<Millis>(std::chrono::steady_clock::now().time_since_epoch());
-}
 
 MerovanFocuser::MerovanFocuser() {
   // INDI keeps a driver's version as major and minor only.
@@ -140,9 +136,9 @@ void MerovanFocuser::readLine() {
   while (session_ && !session_->isFailed()) {
     const ssize_t count = ::read(fd_, bytes, sizeof bytes);
     if (count > 0) {
-      LOGF_DEBUG("received %s",
-                 printableBytes(std::string_view(bytes, static_cast<std::size_t>(count))).c_str());
-      session_->receive(std::string_view(bytes, static_cast<std::size_t>(count)));
+      const std::string_view received(bytes, static_cast<std::size_t>(count));
+      LOGF_DEBUG("received %s", core::escapedBytes(received, {.doubleBackslash = false}).c_str());
+      session_->receive(received);
       continue;
     }
     if (count < 0 && errno == EINTR) continue;
@@ -153,7 +149,7 @@ void MerovanFocuser::readLine() {
 
 void MerovanFocuser::writeOutput() {
   std::string bytes = session_->takeOutput();
-  if (!bytes.empty()) LOGF_DEBUG("sent %s", printableBytes(bytes).c_str());
+  if (!bytes.empty()) LOGF_DEBUG("sent %s", core::escapedBytes(bytes, {.doubleBackslash = false}).c_str());
   std::string_view rest = bytes;
   while (!rest.empty() && !session_->isFailed()) {
     const ssize_t count = ::write(fd_, rest.data(), rest.size());

@@ -6,15 +6,10 @@
 
 #include <optional>
 
+#include "core/monotonic_clock.h"
 #include "session.h"
 
 namespace merovan::indi {
-
-/// The steady clock of the running driver, in milliseconds.
-class SteadyClock : public Clock {
- public:
-  Millis now() const override;
-};
 
 /// Whether a client's message names this device.
 bool isDevice(const char* dev, const char* name);
@@ -65,7 +60,7 @@ class MerovanFocuser : public INDI::Focuser {
   SettingsEdit settingsEdit(const double values[], char* names[], int n) const;
   bool applyEdit(const SettingsEdit& edit);
 
-  SteadyClock clock_;
+  core::SteadyClock clock_;
   std::optional<Session> session_;
   int fd_ = -1;
   int readCallback_ = -1;

@@ -7,31 +7,12 @@
 
 #include "codec/reply_assembly.h"
 #include "codec/reply_table.h"
+#include "codec/requests.h"
 #include "core/number_rules.h"
 
 namespace merovan::indi {
 
 namespace {
-
-struct Request {
-  std::string_view frame;
-  std::string_view reply;
-};
-
-// The settings read-out in the window's order; its last reply, the maximum travel, completes it.
-constexpr std::array<Request, 8> readoutRequests{{
-    {codec::askAccelRampFrame, codec::accelRampReply.code},
-    {codec::askFirmwareFrame, codec::firmwareVersionReply.code},
-    {codec::askDescriptionFrame, codec::descriptionReply.code},
-    {codec::askTempSamplesFrame, codec::tempSamplesReply.code},
-    {codec::askSlewRateFrame, codec::slewRateReply.code},
-    {codec::askTempCompFrame, codec::tempCompReply.code},
-    {codec::askGearRatioFrame, codec::gearRatioReply.code},
-    {codec::askMaxTravelFrame, codec::maxTravelReply.code},
-}};
-
-constexpr Request stepCountRequest{codec::askStepCountFrame, codec::stepCountReply.code};
-constexpr Request temperatureRequest{codec::askTemperatureFrame, codec::temperatureReply.code};
 
 constexpr std::array<std::string_view, 6> settingReplyCodes{
     codec::gearRatioReply.code, codec::tempCompReply.code,    codec::slewRateReply.code,
@@ -61,7 +42,7 @@ Overloaded(Handlers...) -> Overloaded<Handlers...>;
 
 }  // namespace
 
-Session::Session(const Clock& clock) : clock_(clock) {}
+Session::Session(const core::MonotonicClock& clock) : clock_(clock) {}
 
 void Session::start(std::string lineName) {
   lineName_ = std::move(lineName);
@@ -80,17 +61,18 @@ void Session::start(std::string lineName) {
 void Session::queueReadout() {
   readoutRunning_ = true;
   settingsFault_ = false;
-  for (const Request& request : readoutRequests) {
-    requests_.push_back(
-        Outgoing::request(request.frame, request.reply, true, request.reply == codec::maxTravelReply.code));
+  for (const codec::Request& request : codec::readoutRequests) {
+    requests_.push_back(Outgoing::request(request.frame, request.reply.code, true,
+                                          request.reply.code == codec::maxTravelReply.code));
   }
   changes_ |= SettingsChanged | MaxTravelChanged;
 }
 
 void Session::queuePolls() {
-  requests_.push_back(Outgoing::request(stepCountRequest.frame, stepCountRequest.reply));
+  requests_.push_back(Outgoing::request(codec::stepCountRequest.frame, codec::stepCountRequest.reply.code));
   if (motion_ == Motion::Resting)
-    requests_.push_back(Outgoing::request(temperatureRequest.frame, temperatureRequest.reply));
+    requests_.push_back(
+        Outgoing::request(codec::temperatureRequest.frame, codec::temperatureRequest.reply.code));
 }
 
 void Session::receive(std::string_view bytes) {

@@ -16,17 +16,11 @@
 #include "codec/reply_assembly.h"
 #include "codec/settings_burst.h"
 #include "controller_replies.h"
+#include "core/monotonic_clock.h"
 
 namespace merovan::indi {
 
 using Millis = std::chrono::milliseconds;
-
-class Clock {
- public:
-  virtual ~Clock() = default;
-  /// Milliseconds since some fixed start; never goes back.
-  virtual Millis now() const = 0;
-};
 
 /// The state a property shows, as INDI names them.
 enum class Light { Idle, Ok, Busy, Alert };
@@ -102,7 +96,7 @@ enum Change : unsigned {
 
 class Session {
  public:
-  explicit Session(const Clock& clock);
+  explicit Session(const core::MonotonicClock& clock);
 
   /// The line is open: identify the controller, read its settings out as the window does, then poll.
   /// `lineName` names the line in messages (the device path).
@@ -206,7 +200,7 @@ class Session {
   void log(LogLevel level, std::string text);
   bool linkAlert() const;
 
-  const Clock& clock_;
+  const core::MonotonicClock& clock_;
   std::string lineName_;
   Link link_ = Link::Closed;
   std::string rxBuffer_;

@@ -3,8 +3,8 @@
 
 #include <ctime>
 
+#include "core/byte_escape.h"
 #include "number_text.h"
-#include "text_escape.h"
 
 namespace merovan::sim {
 namespace {
@@ -61,7 +61,7 @@ std::string line(std::chrono::milliseconds at, std::string_view kind, std::strin
 }  // namespace
 
 std::string frameLogLine(const LogEntry& entry, std::chrono::system_clock::time_point wallTime) {
-  return line(entry.at, kindName(entry.kind), escapeBytes(entry.bytes), wallTime);
+  return line(entry.at, kindName(entry.kind), core::escapedBytes(entry.bytes), wallTime);
 }
 
 std::string frameLogNote(std::chrono::milliseconds at, std::string_view text,

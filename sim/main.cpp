@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "controller.h"
+#include "core/monotonic_clock.h"
 #include "frame_log.h"
 #include "number_text.h"
 #include "platform/port_registry.h"
@@ -96,7 +97,8 @@ int runWith(const SimOptions& options) {
   std::cout << line.devicePath() << std::endl;
   if (comNumber) std::cerr << "merovan-sim: " << line.devicePath() << " is " << unitName(comNumber) << '\n';
 
-  RunContext context{line, controller, log.get(), options.stateFile, waitMask};
+  const merovan::core::SteadyClock realTime;
+  RunContext context{line, controller, realTime, log.get(), options.stateFile, waitMask};
   const auto end = runSimulator(context);
   const std::string reason = end == RunEnd::Stopped  ? "stopped"
                              : end == RunEnd::HungUp ? "hung up as asked"

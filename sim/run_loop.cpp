@@ -15,7 +15,6 @@ namespace merovan::sim {
 namespace {
 
 using namespace std::chrono_literals;
-using RealClock = std::chrono::steady_clock;
 
 constexpr auto idleWake = 1000ms;  // keeps the controller's clock close to real time while idle
 constexpr std::size_t readChunk = 256;
@@ -73,7 +72,7 @@ void writeLog(RunContext& context) {
 }  // namespace
 
 RunEnd runSimulator(RunContext& context) {
-  auto lastTick = RealClock::now();
+  auto lastTick = context.realTime.now();
   std::string unsent;
   while (!stopRequested()) {
     const auto wait = std::clamp(context.controller.untilNextEvent().value_or(idleWake), 1ms, idleWake);
@@ -82,7 +81,7 @@ RunEnd runSimulator(RunContext& context) {
     const int ready = ppoll(&line, 1, &timeout, &context.waitMask);
     if (ready < 0 && errno != EINTR) return RunEnd::LineFailed;
 
-    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(RealClock::now() - lastTick);
+    const auto elapsed = context.realTime.now() - lastTick;
     lastTick += elapsed;
     context.controller.advance(elapsed);
 

@@ -8,6 +8,7 @@
 #include <signal.h>
 
 #include "controller.h"
+#include "core/monotonic_clock.h"
 #include "frame_log.h"
 #include "serial_endpoint.h"
 
@@ -22,6 +23,7 @@ enum class RunEnd {
 struct RunContext {
   SerialEndpoint& line;
   Controller& controller;
+  const core::MonotonicClock& realTime;            ///< what the controller's clock is kept up with
   FrameLog* log = nullptr;                         ///< no log when null
   std::optional<std::filesystem::path> stateFile;  ///< where ":FFPOWER#" saves; nowhere when empty
   sigset_t waitMask;                               ///< lets the stop signals through while waiting

@@ -8,8 +8,8 @@
 #include <system_error>
 #include <vector>
 
+#include "core/byte_escape.h"
 #include "number_text.h"
-#include "text_escape.h"
 
 namespace merovan::sim {
 namespace {
@@ -46,7 +46,7 @@ const std::map<std::string_view, FieldReader>& fieldReaders() {
       {"description",
        [](std::string_view text, ControllerSettings& settings) {
          if (text.size() < 2 || text.front() != '"' || text.back() != '"') return false;
-         const auto bytes = unescapeBytes(text.substr(1, text.size() - 2));
+         const auto bytes = core::unescapedBytes(text.substr(1, text.size() - 2));
          if (bytes) settings.description = *bytes;
          return bytes.has_value();
        }},
@@ -72,7 +72,7 @@ std::string formatStateFile(const ControllerSettings& settings) {
   line("samples", wholeNumberText(settings.sampleSetting));
   // Built by appending: GCC 12 at -O3 reports a false overlap (-Wrestrict) for "\"" + text + "\"".
   std::string quoted(1, '"');
-  quoted.append(escapeBytes(settings.description)).append(1, '"');
+  quoted.append(core::escapedBytes(settings.description)).append(1, '"');
   line("description", quoted);
   return text;
 }

@@ -14,11 +14,11 @@
 #include "link/connection.h"
 #include "link/line_health.h"
 #include "link/port_list.h"
+#include "link/receive_path.h"
 #include "link/schedules.h"
 #include "motion/jog.h"
 #include "motion/millimetre_pointing.h"
 #include "motion/step_pointing.h"
-#include "protocol/receive_character.h"
 #include "unit/panel_widgets.h"
 
 namespace merovan::app {
@@ -37,7 +37,7 @@ void wireTimersAndPort(unit::Unit& unit) {
   unit.connectTimeout->setTickHandler([&unit] { link::onConnectTimeout(unit); });
   unit.readoutDeadline->setTickHandler([&unit] { link::onReadoutDeadline(unit); });
   unit.port->setLineLostHandler([&unit] { link::onLineLost(unit); });
-  unit.port->setReceiveHandler([&unit](char received) { protocol::receiveCharacter(unit, received); });
+  unit.port->setReceiveHandler([&unit](char received) { link::onCharacterReceived(unit, received); });
 }
 
 void wireSettingsControls(unit::Unit& unit) {

@@ -5,9 +5,9 @@
 #include <QComboBox>
 
 #include "codec/frames.h"
+#include "link/line_watch.h"
 #include "link/port_number.h"
 #include "unit/history_log.h"
-#include "unit/line_watch.h"
 #include "unit/message.h"
 #include "unit/panel_looks.h"
 #include "unit/panel_widgets.h"
@@ -26,7 +26,7 @@ void runOpenFailurePath(unit::Unit& unit) {
   unit::stopUnitTimers(unit);
   unit::tellUser(unit.shared, selectAnotherPortMessage, BoxIcon::Exclamation);
   if (unit.port->isOpen()) unit.port->close();
-  unit::clearNotAnswering(unit);
+  clearNotAnswering(unit);
   unit::showConnectAbandoned(unit);
 }
 
@@ -42,7 +42,7 @@ bool openAndIdentify(unit::Unit& unit) {
 
 void connectUnit(unit::Unit& unit) {
   unit::recordEvent(unit, history::EntryKind::Connected);
-  unit::resetLineWatch(unit);
+  resetLineWatch(unit);
   unit.shownTravel = {};
   unit::showConnecting(unit);
   unit.connectTimeout->start();
@@ -74,7 +74,7 @@ void disconnectUnit(unit::Unit& unit) {
     return;
   }
   unit::stopUnitTimers(unit);
-  unit::clearNotAnswering(unit);
+  clearNotAnswering(unit);
   unit::showIdle(unit);
   unit.port->close();
 }

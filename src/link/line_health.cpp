@@ -4,12 +4,13 @@
 #include <QComboBox>
 #include <array>
 
+#include "codec/reply_forms.h"
 #include "link/connection.h"
+#include "link/connection_end.h"
+#include "link/line_watch.h"
 #include "link/port_number.h"
 #include "unit/colours.h"
-#include "unit/connection_end.h"
 #include "unit/history_log.h"
-#include "unit/line_watch.h"
 #include "unit/panel_widgets.h"
 #include "unit/status_text.h"
 #include "unit/trace.h"
@@ -24,9 +25,9 @@ struct PolledValue {
 };
 
 constexpr std::array<PolledValue, 3> polledValues{{
-    {"F6", &unit::UnitControls::Text1},
-    {"F5", &unit::UnitControls::Text2},
-    {"F8", &unit::UnitControls::Text4},
+    {codec::positionReply.code, &unit::UnitControls::Text1},
+    {codec::temperatureReply.code, &unit::UnitControls::Text2},
+    {codec::stepCountReply.code, &unit::UnitControls::Text4},
 }};
 
 std::string portName(const unit::Unit& unit) {
@@ -54,7 +55,7 @@ std::string lineLostMessage(const unit::Unit& unit) {
 
 void onLineLost(unit::Unit& unit) {
   unit::recordEvent(unit, history::EntryKind::LineLost);
-  unit::endConnection(unit, lineLostMessage(unit));
+  endConnection(unit, lineLostMessage(unit));
 }
 
 // The time-out path stops the deadline with the unit's timers.
@@ -68,7 +69,7 @@ void watchPoll(unit::Unit& unit, std::string_view replyCode) {
   if (!watch.awaitedReply.empty()) {
     markStale(unit, watch.awaitedReply);
     if (++watch.missedPolls == 1) watch.silentSince = watch.awaitedSince;
-    if (watch.missedPolls == unit::missedPollsToTell) unit::showNotAnswering(unit);
+    if (watch.missedPolls == missedPollsToTell) showNotAnswering(unit);
   }
   watch.awaitedReply = std::string(replyCode);
   watch.awaitedSince = unit.shared.platform.clock().localTime();

@@ -4,8 +4,7 @@
 #include <array>
 #include <string_view>
 
-#include "codec/frames.h"
-#include "codec/reply_forms.h"
+#include "codec/requests.h"
 #include "link/line_health.h"
 #include "unit/send_frame.h"
 #include "unit/trace.h"
@@ -15,31 +14,17 @@ namespace merovan::link {
 
 namespace {
 
-// Indexed by readoutStep; steps 2 to 9 send, step 1 ends the sequence.
-constexpr std::array<std::string_view, 10> readoutFrames{"",
-                                                         "",
-                                                         codec::askMaxTravelFrame,
-                                                         codec::askGearRatioFrame,
-                                                         codec::askTempCompFrame,
-                                                         codec::askSlewRateFrame,
-                                                         codec::askTempSamplesFrame,
-                                                         codec::askDescriptionFrame,
-                                                         codec::askFirmwareFrame,
-                                                         codec::askAccelRampFrame};
+// The read-out's requests go out at steps 9 down to 2; step 1 ends the sequence.
+constexpr std::uint8_t lastReadoutRequestStep = 2;
+static_assert(unit::readoutFirstStep - lastReadoutRequestStep + 1 == codec::readoutRequests.size());
 
-// A poll's request and the code of the reply it asks for.
-struct PollRequest {
-  std::string_view frame;
-  std::string_view replyCode;
-};
+const codec::Request& readoutRequestAt(std::uint8_t step) {
+  return codec::readoutRequests[unit::readoutFirstStep - step];
+}
 
 // Indexed by pollStep; steps 4, 3, 2 send.
-constexpr std::array<PollRequest, 5> pollRequests{{{},
-                                                   {},
-                                                   {codec::askStepCountFrame, codec::stepCountReply.code},
-                                                   {codec::askTemperatureFrame, codec::temperatureReply.code},
-                                                   {codec::askPositionFrame, codec::positionReply.code}}};
-constexpr std::uint8_t lastReadoutRequestStep = 2;
+constexpr std::array<codec::Request, 5> pollRequests{
+    {{}, {}, codec::stepCountRequest, codec::temperatureRequest, codec::positionRequest}};
 
 void sendScheduledFrame(unit::Unit& unit, std::string_view frame) {
   // A port that has gone just drops the request; the schedule carries on.
@@ -51,7 +36,8 @@ void sendScheduledFrame(unit::Unit& unit, std::string_view frame) {
 
 void onReadoutTick(unit::Unit& unit) {
   std::uint8_t& step = unit.record.readoutStep;
-  if (step >= 2 && step <= unit::readoutFirstStep) sendScheduledFrame(unit, readoutFrames[step]);
+  if (step >= lastReadoutRequestStep && step <= unit::readoutFirstStep)
+    sendScheduledFrame(unit, readoutRequestAt(step).frame);
   if (step == lastReadoutRequestStep) watchReadoutEnd(unit);
   unit.shared.platform.clock().wait(requestPause);
   if (step == 1) unit.readoutTimer->stop();
@@ -62,7 +48,7 @@ void onPollTick(unit::Unit& unit) {
   if (core::isSet(unit.record.jogActive)) return;
   std::uint8_t& step = unit.record.pollStep;
   if (step >= 2 && step <= unit::pollFirstStep) {
-    watchPoll(unit, pollRequests[step].replyCode);
+    watchPoll(unit, pollRequests[step].reply.code);
     sendScheduledFrame(unit, pollRequests[step].frame);
   }
   unit.shared.platform.clock().wait(requestPause);

@@ -1,19 +1,15 @@
-// The program's one clock: monotonic milliseconds, local date and time, UTC time, and the blocking wait.
+// The window program's one clock: core's monotonic milliseconds, local date and time, UTC, the blocking wait.
 #pragma once
 
 #include <chrono>
 
 #include "core/local_time.h"
+#include "core/monotonic_clock.h"
 
 namespace merovan::platform {
 
-class Clock {
+class Clock : public core::MonotonicClock {
  public:
-  virtual ~Clock() = default;
-
-  /// Monotonic time in milliseconds since an arbitrary origin; never goes back.
-  virtual std::chrono::milliseconds now() const = 0;
-
   /// The local calendar date and time of day, to the millisecond.
   virtual core::LocalTime localTime() const = 0;
 

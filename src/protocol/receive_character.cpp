@@ -1,17 +1,14 @@
-// Reply assembly on the unit's buffer, dispatch through the reply table, and the guard that leads to the
-// recovery.
+// Reply assembly on the unit's buffer, dispatch through the reply table, and the guard that tells a
+// reply that could not be read.
 #include "protocol/receive_character.h"
 
 #include "codec/reply_assembly.h"
 #include "codec/reply_table.h"
 #include "core/trace.h"
-#include "protocol/formatting_recovery.h"
 #include "protocol/identity_replies.h"
 #include "protocol/reply_fields.h"
 #include "protocol/setting_replies.h"
 #include "protocol/status_replies.h"
-#include "unit/connection_end.h"
-#include "unit/line_watch.h"
 #include "unit/trace.h"
 
 namespace merovan::protocol {
@@ -43,45 +40,33 @@ void traceRecognised(unit::Unit& unit, const codec::ReplyForm& form) {
                                                                    unit::traceTimestampNow(unit.shared)));
 }
 
-void actOnAssemblyStep(unit::Unit& unit, codec::ByteEffect effect) {
+void actOnAssemblyStep(unit::Unit& unit, codec::ByteEffect effect, ReceiveOutcome& outcome) {
   if (effect == codec::ByteEffect::FrameStarted) unit.connectTimeout->stop();
   if (effect != codec::ByteEffect::FrameEnded) return;
   const auto* row = codec::findReplyRow(replyTable, unit.record.rxBuffer);
   if (!row) return;
   traceRecognised(unit, row->form);
   row->handler(unit);
-  unit::noteReplyArrived(unit, row->form.code);
+  outcome.handledReplies.push_back(row->form.code);
   if (row->form.emptiesBufferAfter) unit.record.rxBuffer.clear();
-}
-
-void handleByte(unit::Unit& unit, char received) {
-  if (unit.tracing()) {
-    unit::writeTraceLine(unit.shared,
-                         core::characterTraceText(received, unit::traceTimestampNow(unit.shared)));
-  }
-  codec::receiveReplyByte(unit.record.rxBuffer, received,
-                          [&unit](codec::ByteEffect effect) { actOnAssemblyStep(unit, effect); });
-}
-
-// A controller whose replies still cannot be read after the recovery is not rewritten and saved again:
-// the connection ends, and the user is told where to look.
-void recoverOnce(unit::Unit& unit) {
-  if (unit.watch.recoveredThisConnect) {
-    unit::endConnection(unit, stillUnreadableMessage);
-    return;
-  }
-  unit.watch.recoveredThisConnect = true;
-  runFormattingRecovery(unit);
 }
 
 }  // namespace
 
-void receiveCharacter(unit::Unit& unit, char received) {
-  try {
-    handleByte(unit, received);
-  } catch (const ReplyFailure&) {
-    recoverOnce(unit);
+ReceiveOutcome receiveCharacter(unit::Unit& unit, char received) {
+  if (unit.tracing()) {
+    unit::writeTraceLine(unit.shared,
+                         core::characterTraceText(received, unit::traceTimestampNow(unit.shared)));
   }
+  ReceiveOutcome outcome;
+  try {
+    codec::receiveReplyByte(unit.record.rxBuffer, received, [&unit, &outcome](codec::ByteEffect effect) {
+      actOnAssemblyStep(unit, effect, outcome);
+    });
+  } catch (const ReplyFailure&) {
+    outcome.unreadableReply = true;
+  }
+  return outcome;
 }
 
 }  // namespace merovan::protocol

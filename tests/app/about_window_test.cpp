@@ -14,6 +14,11 @@
 #include "build_settings.h"
 #include "unit_fixture/driver_test.h"
 
+/// Failure messages name a point by its coordinates; found by argument lookup, so it lives with QPoint.
+static void PrintTo(const QPoint& point, std::ostream* out) {
+  *out << "(" << point.x() << ", " << point.y() << ")";
+}
+
 namespace merovan::testing {
 namespace {
 

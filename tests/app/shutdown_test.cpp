@@ -24,6 +24,10 @@ using Ms = std::chrono::milliseconds;
 
 enum class Path { Exit, CloseBox };
 
+void PrintTo(Path path, std::ostream* out) {
+  *out << (path == Path::Exit ? "Exit" : "the close box");
+}
+
 const char* const saveFrame = ":FFPOWER#";
 const char* const portFileName = "Merovan.ini";
 const std::string portFileBytes = "0\r\n0\r\n0\r\n";

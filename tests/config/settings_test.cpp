@@ -646,6 +646,22 @@ TEST_F(SettingsTest, ACalculatedRatioConvertsMillimetreTargetsUntilTheBoxIsLeftA
 
 enum class NumberBox { Coefficient, MaxTrip, GearRatio };
 
+const char* nameOf(NumberBox which) {
+  switch (which) {
+    case NumberBox::Coefficient:
+      return "Coefficient";
+    case NumberBox::MaxTrip:
+      return "MaxTrip";
+    case NumberBox::GearRatio:
+      return "GearRatio";
+  }
+  return "?";
+}
+
+void PrintTo(NumberBox which, std::ostream* out) {
+  *out << nameOf(which);
+}
+
 struct BadEntry {
   const char* name;
   QString text;
@@ -692,16 +708,33 @@ INSTANTIATE_TEST_SUITE_P(
                                          BadEntry{"TenThousandDigits", QString(10000, QLatin1Char('9'))}),
                        ::testing::Values('.', ',')),
     [](const auto& info) {
-      const NumberBox which = std::get<0>(info.param);
-      const std::string box = which == NumberBox::Coefficient ? "Coefficient"
-                              : which == NumberBox::MaxTrip   ? "MaxTrip"
-                                                              : "GearRatio";
-      return box + std::get<1>(info.param).name + separatorName(std::get<2>(info.param));
+      return nameOf(std::get<0>(info.param)) + std::string(std::get<1>(info.param).name) +
+             separatorName(std::get<2>(info.param));
     });
 
 // ---- Leaving a box ----
 
 enum class Way { ClickOnABox, ClickOnAButton, TabKey, BacktabKey, FocusByCode };
+
+void PrintTo(Way way, std::ostream* out) {
+  switch (way) {
+    case Way::ClickOnABox:
+      *out << "a click on another box";
+      return;
+    case Way::ClickOnAButton:
+      *out << "a click on a button";
+      return;
+    case Way::TabKey:
+      *out << "the Tab key";
+      return;
+    case Way::BacktabKey:
+      *out << "Shift+Tab";
+      return;
+    case Way::FocusByCode:
+      *out << "the focus set by the program";
+      return;
+  }
+}
 
 class LeavingTest : public SettingsTest, public ::testing::WithParamInterface<Way> {};
 

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <charconv>
 #include <limits>
+#include <string_view>
 
 namespace merovan::core {
 namespace {
@@ -12,6 +15,12 @@ struct FormatCase {
   double value;
   char separator;
   const char* expected;
+  // The shortest text that reads back as the same value tells 0.1 + 0.2 from 0.3.
+  friend void PrintTo(const FormatCase& c, std::ostream* out) {
+    std::array<char, 32> text{};
+    const char* const end = std::to_chars(text.data(), text.data() + text.size(), c.value).ptr;
+    *out << std::string_view(text.data(), end) << " with '" << c.separator << "'";
+  }
 };
 
 class FormatNumberTest : public testing::TestWithParam<FormatCase> {};
@@ -52,6 +61,9 @@ TEST(ParseNumberTest, ReadsPlainNumbers) {
 struct ParseFailure {
   const char* text;
   char separator;
+  friend void PrintTo(const ParseFailure& c, std::ostream* out) {
+    *out << '"' << c.text << "\" with '" << c.separator << "'";
+  }
 };
 
 class ParseNumberFailureTest : public testing::TestWithParam<ParseFailure> {};
@@ -94,6 +106,9 @@ struct LocalizeCase {
   const char* typed;
   bool decimalComma;
   const char* expected;
+  friend void PrintTo(const LocalizeCase& c, std::ostream* out) {
+    *out << '"' << c.typed << (c.decimalComma ? "\" on a comma system" : "\" on a point system");
+  }
 };
 
 class LocalizeNumberTextTest : public testing::TestWithParam<LocalizeCase> {};

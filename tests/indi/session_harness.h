@@ -15,19 +15,11 @@
 #include "controller.h"
 #include "controller_harness.h"
 #include "session.h"
+#include "support/virtual_clock.h"
 
 namespace merovan::indi::testing {
 
 using namespace std::chrono_literals;
-
-class VirtualClock : public Clock {
- public:
-  Millis now() const override { return now_; }
-  void set(Millis at) { now_ = at; }
-
- private:
-  Millis now_{0};
-};
 
 struct SentFrame {
   Millis at;
@@ -56,7 +48,7 @@ class SessionRig {
   }
 
  private:
-  VirtualClock clock_;
+  merovan::testing::VirtualClock clock_;
 
  public:
   Session session{clock_};
@@ -80,7 +72,7 @@ class SessionRig {
       }
       next = std::max(next, clock_.now() + 1ms);
       if (controller_) controller_->advance(next - clock_.now());
-      clock_.set(next);
+      clock_.advanceTo(next);
       // The shell reads a dead line as an error at once.
       if (controller_ && controller_->hungUp() && !session.isFailed()) session.lineFailed("hung up");
       session.tick();

@@ -94,6 +94,7 @@ struct ReadoutRearmCase {
   const char* name;
   const char* reply;  // arrives at 700 ms, between the first and the second read-out request
   std::vector<TimedFrame> expected;
+  friend void PrintTo(const ReadoutRearmCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class ReadoutRearmTest : public ConnectionTest, public ::testing::WithParamInterface<ReadoutRearmCase> {};
@@ -138,6 +139,7 @@ struct OpenFailureCase {
   const char* name;
   QString portText;
   bool openFails;
+  friend void PrintTo(const OpenFailureCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class OpenFailureTest : public ConnectionTest, public ::testing::WithParamInterface<OpenFailureCase> {};

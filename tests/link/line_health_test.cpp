@@ -258,6 +258,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct LostTravelCase {
   const char* name;
   std::string travelReply;  // the answer to ":F8ASKS1#", sent at 4100 ms
+  friend void PrintTo(const LostTravelCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class LostTravelTest : public LineHealthTest, public ::testing::WithParamInterface<LostTravelCase> {};

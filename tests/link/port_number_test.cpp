@@ -10,6 +10,7 @@ struct PortTextCase {
   const char* text;
   int comNumber;
   const char* devicePath;
+  friend void PrintTo(const PortTextCase& c, std::ostream* out) { *out << '"' << c.text << '"'; }
 };
 
 class PortNumberTest : public ::testing::TestWithParam<PortTextCase> {};

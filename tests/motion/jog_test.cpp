@@ -21,6 +21,7 @@ struct PanelButtonCase {
   const char* name;
   PanelButton* UnitControls::*control;
   const char* frame;  // sent on a press of a jog button, on a click of a read-out button
+  friend void PrintTo(const PanelButtonCase& c, std::ostream* out) { *out << c.name; }
 };
 
 const PanelButtonCase up{"Up", &UnitControls::Command64, ":F1MUP00#"};
@@ -133,6 +134,7 @@ struct ColourCase {
   PanelButtonCase jog;
   QColor afterPress;
   QColor afterRelease;
+  friend void PrintTo(const ColourCase& c, std::ostream* out) { *out << c.jog.name; }
 };
 
 class JogColourTest : public JogTest, public ::testing::WithParamInterface<ColourCase> {};
@@ -260,6 +262,10 @@ INSTANTIATE_TEST_SUITE_P(Jogs, JogScheduleTest, ::testing::Values(up, down),
 
 enum class Input { Mouse, Space };
 
+void PrintTo(Input input, std::ostream* out) {
+  *out << (input == Input::Mouse ? "mouse" : "space bar");
+}
+
 class ReadoutButtonTest : public JogTest,
                           public ::testing::WithParamInterface<std::tuple<PanelButtonCase, Input>> {
  protected:
@@ -337,6 +343,10 @@ TEST_F(JogTest, TracingWritesTheJogFramesAndNoReadoutRequest) {
 }
 
 enum class PortLoss { Gone, Closed };
+
+void PrintTo(PortLoss loss, std::ostream* out) {
+  *out << (loss == PortLoss::Gone ? "port gone" : "port closed");
+}
 
 class JogLostPortTest : public JogTest, public ::testing::WithParamInterface<PortLoss> {};
 

@@ -32,6 +32,9 @@ struct StepEntryCase {
   std::size_t width;
   char separator;
   std::optional<std::string> expected;
+  friend void PrintTo(const StepEntryCase& c, std::ostream* out) {
+    *out << '"' << c.text << "\" in " << c.width << " digits on a '" << c.separator << "' system";
+  }
 };
 
 class StepEntryTextTest : public ::testing::TestWithParam<StepEntryCase> {};
@@ -67,6 +70,9 @@ struct MillimetreEntryCase {
   const char* text;
   char separator;
   std::optional<std::string> expected;
+  friend void PrintTo(const MillimetreEntryCase& c, std::ostream* out) {
+    *out << '"' << c.text << "\" on a '" << c.separator << "' system";
+  }
 };
 
 class MillimetreEntryTextTest : public ::testing::TestWithParam<MillimetreEntryCase> {};
@@ -100,6 +106,7 @@ struct LimitCase {
   std::optional<double> maxTripMm;
   double gearRatio;
   std::variant<double, MissingValue> expected;
+  friend void PrintTo(const LimitCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class TravelLimitTest : public ::testing::TestWithParam<LimitCase> {};
@@ -144,6 +151,7 @@ struct StepsCase {
   double gearRatio;
   std::uint64_t mostSteps;
   std::optional<std::uint64_t> expected;
+  friend void PrintTo(const StepsCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class StepsFromMillimetresTest : public ::testing::TestWithParam<StepsCase> {};

@@ -48,6 +48,10 @@ const char* nameOf(Command command) {
   return "?";
 }
 
+void PrintTo(Command command, std::ostream* out) {
+  *out << nameOf(command);
+}
+
 bool inSteps(Command command) {
   return command == Command::SyncSteps || command == Command::GotoSteps ||
          command == Command::GotoIncrementSteps;
@@ -174,6 +178,7 @@ struct PointingCase {
   const char* signAfter;  // incremental commands only
   const char* frame;      // nullptr: nothing is sent
   std::string message;    // empty: none is shown
+  friend void PrintTo(const PointingCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class PointingCaseTest : public PointingTest, public ::testing::WithParamInterface<PointingCase> {};
@@ -421,6 +426,9 @@ INSTANTIATE_TEST_SUITE_P(
 struct FaultyInputParam {
   Command command;
   char separator;
+  friend void PrintTo(const FaultyInputParam& c, std::ostream* out) {
+    *out << nameOf(c.command) << " on a '" << c.separator << "' system";
+  }
 };
 
 class FaultyInputTest : public PointingTest, public ::testing::WithParamInterface<FaultyInputParam> {

@@ -9,6 +9,7 @@ namespace {
 struct NumberedDevice {
   const char* devicePath;
   int comNumber;
+  friend void PrintTo(const NumberedDevice& c, std::ostream* out) { *out << c.devicePath; }
 };
 
 class NumberedDeviceTest : public ::testing::TestWithParam<NumberedDevice> {};

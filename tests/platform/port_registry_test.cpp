@@ -190,6 +190,23 @@ TEST_F(PortRegistryTest, EntriesThatAreNotWellFormedAreNeitherListedNorKept) {
 
 enum class UnsafeFolder { OpenToGroup, OpenToOthers, SymbolicLink, OtherOwner };
 
+void PrintTo(UnsafeFolder folder, std::ostream* out) {
+  switch (folder) {
+    case UnsafeFolder::OpenToGroup:
+      *out << "open to its group";
+      return;
+    case UnsafeFolder::OpenToOthers:
+      *out << "open to others";
+      return;
+    case UnsafeFolder::SymbolicLink:
+      *out << "a symbolic link";
+      return;
+    case UnsafeFolder::OtherOwner:
+      *out << "another user's";
+      return;
+  }
+}
+
 class UnsafeRegistryFolderTest : public ::testing::TestWithParam<UnsafeFolder> {
  protected:
   testing::TempRuntimeFolder runtime;

@@ -50,11 +50,27 @@ class BoxAnswerer {
 
 enum class Answer { ClickOk, ClickCancel, Escape };
 
+const char* nameOf(Answer answer) {
+  switch (answer) {
+    case Answer::ClickOk:
+      return "a click on OK";
+    case Answer::ClickCancel:
+      return "a click on Cancel";
+    case Answer::Escape:
+      return "Escape";
+  }
+  return "?";
+}
+
 struct BoxCase {
   BoxIcon icon;
   BoxButtons buttons;
   Answer answer;
   BoxAnswer expected;
+  friend void PrintTo(const BoxCase& c, std::ostream* out) {
+    *out << (c.icon == BoxIcon::Exclamation ? "Exclamation" : "Warning") << " with "
+         << (c.buttons == BoxButtons::Ok ? "OK" : "OK and Cancel") << ", answered by " << nameOf(c.answer);
+  }
 };
 
 class QtMessageBoxesTest : public ::testing::TestWithParam<BoxCase> {};

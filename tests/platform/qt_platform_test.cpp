@@ -25,6 +25,9 @@ struct LocaleCase {
   QLocale::Language language;
   QLocale::Territory territory;
   char separator;
+  friend void PrintTo(const LocaleCase& c, std::ostream* out) {
+    *out << QLocale(c.language, c.territory).name().toStdString();
+  }
 };
 
 class DecimalSeparatorTest : public ::testing::TestWithParam<LocaleCase> {};

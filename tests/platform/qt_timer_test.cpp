@@ -36,6 +36,10 @@ TEST(QtTimerTest, SetIntervalOnAStoppedTimerOnlyRecordsIt) {
 
 enum class Restart { SameInterval, Start };
 
+void PrintTo(Restart restart, std::ostream* out) {
+  *out << (restart == Restart::SameInterval ? "the same interval set again" : "start called again");
+}
+
 class QtTimerRestartTest : public ::testing::TestWithParam<Restart> {};
 
 // The timer would tick between the reference's first and second ticks; restarted at the first, it

@@ -4,25 +4,12 @@
 #include <array>
 #include <charconv>
 
+#include "core/byte_escape.h"
+
 namespace merovan::testing {
 
 std::string quotedBytes(std::string_view bytes) {
-  constexpr std::string_view hexDigits = "0123456789ABCDEF";
-  std::string text = "\"";
-  for (const char byte : bytes) {
-    const auto code = static_cast<unsigned char>(byte);
-    if (byte == '"' || byte == '\\') {
-      text += '\\';
-      text += byte;
-    } else if (code >= 0x20 && code < 0x7F) {
-      text += byte;
-    } else {
-      text += "\\x";
-      text += hexDigits[code >> 4];
-      text += hexDigits[code & 0x0F];
-    }
-  }
-  return text + '"';
+  return '"' + core::escapedBytes(bytes, {.escapeDoubleQuote = true}) + '"';
 }
 
 std::string millisecondsText(std::chrono::milliseconds time) {

@@ -15,6 +15,7 @@ struct InventoryCase {
   std::vector<std::optional<std::string>> devices;
   std::vector<std::string> rows;
   std::string editText;
+  friend void PrintTo(const InventoryCase& c, std::ostream* out) { *out << c.label; }
 };
 
 class PortListTest : public DriverFixture, public ::testing::WithParamInterface<InventoryCase> {};

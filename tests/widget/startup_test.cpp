@@ -13,6 +13,9 @@ struct NumberBoxCase {
   std::array<const char*, 3> coefficient;  // Text3 of units 0, 1, 2
   const char* millimetres;                 // Text12, Text14, Text15
   const char* gearRatio;                   // Text9
+  friend void PrintTo(const NumberBoxCase& c, std::ostream* out) {
+    *out << "a '" << c.systemSeparator << "' system";
+  }
 };
 
 class NumberBoxTest : public DriverFixture, public ::testing::WithParamInterface<NumberBoxCase> {};
@@ -71,6 +74,9 @@ TEST_F(StartupTest, StartsWithEveryUnitIdle) {
 struct TraceCase {
   char systemSeparator;
   const char* traceFile;
+  friend void PrintTo(const TraceCase& c, std::ostream* out) {
+    *out << "a '" << c.systemSeparator << "' system";
+  }
 };
 
 class TracingStartupTest : public DriverFixture, public ::testing::WithParamInterface<TraceCase> {};

@@ -12,6 +12,9 @@ struct TwipsCase {
   double twips;
   double dotsPerInch;
   int pixels;
+  friend void PrintTo(const TwipsCase& c, std::ostream* out) {
+    *out << c.twips << " twips at " << c.dotsPerInch << " dpi";
+  }
 };
 
 class TwipsTest : public ::testing::TestWithParam<TwipsCase> {};

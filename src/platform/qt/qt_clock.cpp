@@ -12,8 +12,7 @@
 namespace merovan::platform::qt {
 
 std::chrono::milliseconds QtClock::now() const {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(
-      std::chrono::steady_clock::now().time_since_epoch());
+  return steady_.now();
 }
 
 core::LocalTime QtClock::localTime() const {

@@ -13,6 +13,9 @@ class QtClock final : public Clock {
   /// Lays out and paints what has a pending layout or update request, then sleeps. No other event is
   /// handled, so input, timer ticks and received bytes wait.
   void wait(std::chrono::milliseconds duration) override;
+
+ private:
+  core::SteadyClock steady_;
 };
 
 }  // namespace merovan::platform::qt

@@ -5,10 +5,10 @@
 
 #include "unit/unit.h"
 
-namespace merovan::unit {
+namespace merovan::link {
 
 /// Timers stopped, no jog, the port closed, the panel idle with its own name on the tab, Connect and the
 /// tab strip usable; then `message` is shown. Nothing is sent and nothing is asked.
-void endConnection(Unit& unit, const std::string& message);
+void endConnection(unit::Unit& unit, const std::string& message);
 
-}  // namespace merovan::unit
+}  // namespace merovan::link

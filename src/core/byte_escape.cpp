@@ -1,7 +1,8 @@
-// Bytes as one printable line and back.
-#include "text_escape.h"
+// Bytes as one line of printable ASCII and back.
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/byte_escape.h"
 
-namespace merovan::sim {
+namespace merovan::core {
 namespace {
 
 constexpr std::string_view hexDigits = "0123456789ABCDEF";
@@ -15,12 +16,13 @@ std::optional<int> hexValue(char c) {
 
 }  // namespace
 
-std::string escapeBytes(std::string_view bytes) {
+std::string escapedBytes(std::string_view bytes, EscapeRules rules) {
   std::string text;
-  for (char c : bytes) {
+  for (const char c : bytes) {
     const auto byte = static_cast<unsigned char>(c);
-    if (c == '\\') {
-      text += "\\\\";
+    if ((c == '\\' && rules.doubleBackslash) || (c == '"' && rules.escapeDoubleQuote)) {
+      text += '\\';
+      text += c;
     } else if (byte >= 0x20 && byte < 0x7F) {
       text += c;
     } else {
@@ -32,7 +34,7 @@ std::string escapeBytes(std::string_view bytes) {
   return text;
 }
 
-std::optional<std::string> unescapeBytes(std::string_view text) {
+std::optional<std::string> unescapedBytes(std::string_view text) {
   std::string bytes;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] != '\\') {
@@ -54,4 +56,4 @@ std::optional<std::string> unescapeBytes(std::string_view text) {
   return bytes;
 }
 
-}  // namespace merovan::sim
+}  // namespace merovan::core

@@ -5,7 +5,9 @@
 #include <cmath>
 
 #include "codec/command_grammar.h"
-#include "reply_data.h"
+#include "codec/reply_writing.h"
+#include "codec/requests.h"
+#include "reply_writers.h"
 #include "settings_writes.h"
 
 namespace merovan::sim {
@@ -15,7 +17,6 @@ using namespace std::chrono_literals;
 
 constexpr auto compensationInterval = 1s;
 constexpr std::uint32_t lineNoiseSeedOffset = 0x9E3779B9;  // keeps the noise apart from the temperatures
-constexpr std::string_view maxTravelRequestWord = "ASKS1";
 constexpr double gearRatioHundredThousandthsPerMmPerStep = 1e7;  // mm per step = gear ratio field / 1e7
 
 }  // namespace
@@ -127,40 +128,15 @@ void Controller::applyWrite(char code, const ControllerSettings& updated) {
 }
 
 void Controller::answer(char code, const std::string& payload) {
-  switch (code) {
-    case '6':
-      return reply("F6", positionData(motion_.positionSteps(), settings_.gearRatioHundredThousandths));
-    case '5':
-      return reply("F5", temperatureData(sensor_.read(settings_.sampleSetting)));
-    case '8':
-      if (payload == maxTravelRequestWord) return reply("F4", stepData(settings_.maxTravelSteps));
-      return reply("F8", stepData(motion_.positionSteps()));
-    case '7':
-      return reply("F7", tempCompData(settings_));
-    case 'E':
-      return reply("FE", fiveDigitData(settings_.gearRatioHundredThousandths));
-    case 'G':
-      return reply("FG", fiveDigitData(settings_.slewRate));
-    case 'H':
-      return reply("FH", fiveDigitData(settings_.accelRamp));
-    case 'L':
-      return reply("FL", sampleSettingData(settings_.sampleSetting));
-    case 'M':
-      return reply("FM", settings_.description);
-    case 'N':
-      return reply("FN", versionData(identity_.firmwareVersion, identity_.firmwareDate));
-    case 'V':
-      return reply("FV", versionData(identity_.hardwareVersion, identity_.hardwareDate));
-    case 'I':
-      return reply("FI", fixedWidthText(identity_.identityCode, identityLength));
-    default:
-      return;
-  }
+  const std::optional<codec::Request> request = codec::requestForCommand(code, payload);
+  if (!request) return;
+  ReplySources sources{motion_.positionSteps(), settings_, identity_, sensor_};
+  reply(request->reply, replyData(request->reply, sources));
 }
 
-void Controller::reply(std::string_view code, std::string data) {
-  if (faults_.silent || (faults_.withholdMaxTravel && code == "F4")) return;
-  auto frame = replyFrame(code, spoilReplyData(code, std::move(data), faults_));
+void Controller::reply(const codec::ReplyForm& form, std::string data) {
+  if (faults_.silent || (faults_.withholdMaxTravel && form.code == codec::maxTravelReply.code)) return;
+  auto frame = codec::replyFrame(form, spoilReplyData(form, std::move(data), faults_));
   output_.send(frame);
   log(LogEntry::Kind::Sent, std::move(frame));
 }

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "codec/reply_forms.h"
 #include "controller_settings.h"
 #include "fault_options.h"
 #include "focuser_motion.h"
@@ -81,7 +82,7 @@ class Controller {
   void carryOut(char code, const std::string& payload);
   void applyWrite(char code, const ControllerSettings& updated);
   void answer(char code, const std::string& payload);
-  void reply(std::string_view code, std::string data);
+  void reply(const codec::ReplyForm& form, std::string data);
   void userMotion();
   void compensate();
   void log(LogEntry::Kind kind, std::string bytes);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "codec/reply_forms.h"
 #include "codec/settings_burst.h"
 
 namespace merovan::sim {
@@ -18,8 +19,8 @@ inline constexpr int lastSampleSetting = codec::highestSampleSetting;
 inline constexpr std::int64_t maxStepField = codec::mostMaxPositionSteps;         // seven digits
 inline constexpr int maxGearRatioField = codec::mostGearRatioHundredThousandths;  // five digits
 inline constexpr int maxCoefficientField = codec::mostCoefficientThousandths;     // three digits
-inline constexpr std::size_t descriptionLength = 15;
-inline constexpr std::size_t identityLength = 12;
+inline constexpr std::size_t descriptionLength = codec::descriptionReply.data().width();
+inline constexpr std::size_t identityLength = codec::identityReply.data().width();
 
 /// The settings ":FFPOWER#" saves and the next run loads. Fresh values are those the program writes
 /// when it formats a controller, with the motion profile in the middle of its ranges.

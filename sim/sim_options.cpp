@@ -6,6 +6,7 @@
 #include <map>
 
 #include "build_settings.h"
+#include "codec/reply_table.h"
 #include "core/number_rules.h"
 #include "number_text.h"
 
@@ -67,7 +68,7 @@ std::optional<std::string> setFaultyCodes(SimOptions& options, const std::string
   while (!rest.empty()) {
     const auto comma = rest.find(',');
     const auto code = rest.substr(0, comma);
-    if (code.size() != 2 || code.front() != 'F') return "needs reply codes such as F6,FG";
+    if (code.size() != 2 || !codec::findReplyForm(code)) return "needs reply codes such as F6,FG";
     options.faults.faultyCodes.insert(std::string(code));
     rest = comma == std::string_view::npos ? std::string_view{} : rest.substr(comma + 1);
   }

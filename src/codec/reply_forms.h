@@ -11,6 +11,8 @@ namespace merovan::codec {
 struct ReplyField {
   std::size_t from = 0;
   std::size_t to = 0;
+
+  constexpr std::size_t width() const { return to - from + 1; }
 };
 
 inline constexpr std::size_t firstDataPosition = 3;

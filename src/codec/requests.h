@@ -49,4 +49,21 @@ constexpr std::optional<ReplyForm> replyToRequest(std::string_view frame) {
   return std::nullopt;
 }
 
+/// The request a controller takes a frame of `code` and `payload` for: the one of exactly that frame, or
+/// else the first of that code, so that a request word the controller does not know is answered as the
+/// code's plain request (":F8" with a word other than the maximum travel's asks for the step count).
+constexpr std::optional<Request> requestForCommand(char code, std::string_view payload) {
+  constexpr std::size_t codePosition = 2;  // after ":F"
+  const auto hasCode = [code](const Request& request) { return request.frame[codePosition] == code; };
+  for (const Request& request : answeredRequests) {
+    const std::string_view word =
+        request.frame.substr(codePosition + 1, request.frame.size() - codePosition - 2);
+    if (hasCode(request) && word == payload) return request;
+  }
+  for (const Request& request : answeredRequests) {
+    if (hasCode(request)) return request;
+  }
+  return std::nullopt;
+}
+
 }  // namespace merovan::codec

@@ -1,18 +1,14 @@
-// The write burst: checked first, then each frame built from the panel just before it is sent.
+// The write burst: each frame taken from the panel as it stands just before the frame is sent.
 #include "config/write_settings.h"
 
-#include <QComboBox>
 #include <QProgressBar>
-#include <QScrollBar>
 #include <array>
 
-#include "codec/frames.h"
 #include "codec/settings_burst.h"
 #include "config/box_checks.h"
 #include "config/motion_profile.h"
-#include "config/reported_travel.h"
+#include "config/panel_settings.h"
 #include "core/number_rules.h"
-#include "unit/line_bytes.h"
 #include "unit/message.h"
 #include "unit/panel_widgets.h"
 #include "unit/send_frame.h"
@@ -25,113 +21,105 @@ namespace {
 
 constexpr int progressAtRest = 1;
 
-// Each box is checked as leaving it would check it, and only for what its field can carry; the first box
-// that cannot be written shows its message and stops the write before anything changes.
-bool panelFitsTheFrames(unit::Unit& unit) {
-  const unit::UnitControls& c = unit.controls;
-  const int row = c.Combo1->currentIndex();
-  if (row < 0 || row > codec::highestModelIndex) {
-    unit::tellUser(unit.shared, noModelMessage, platform::BoxIcon::Warning);
-    return false;
+// Each refusal is made where leaving its box fails too, so the box's own check resets it and shows its
+// message; the model list and the maximum position have a message of their own.
+void showRefusal(unit::Unit& unit, codec::BurstRefusal refusal) {
+  switch (refusal) {
+    case codec::BurstRefusal::ModelIndex:
+      unit::tellUser(unit.shared, noModelMessage, platform::BoxIcon::Warning);
+      return;
+    case codec::BurstRefusal::Coefficient:
+      checkCoefficientBox(unit);
+      return;
+    case codec::BurstRefusal::GearRatio:
+      checkGearRatioBox(unit);
+      return;
+    case codec::BurstRefusal::MaxTrip:
+      checkMaxTripBox(unit);
+      return;
+    case codec::BurstRefusal::MaxPosition:
+      unit::tellUser(unit.shared, maxPositionTooLargeMessage, platform::BoxIcon::Warning);
+      return;
   }
-  // Each check below fails only where leaving the box fails too, so the box's own check resets it and
-  // shows its message.
-  const std::optional<double> coefficient = numberInBox(unit, c.Text3);
-  if (!coefficient || !codec::coefficientFits(*coefficient)) {
-    checkCoefficientBox(unit);
-    return false;
-  }
-  const std::optional<double> ratio = numberInBox(unit, c.Text9);
-  if (!ratio || !codec::gearRatioFits(*ratio)) {
-    checkGearRatioBox(unit);
-    return false;
-  }
-  const std::optional<double> boxMaxTrip = numberInBox(unit, c.Text10);
-  const std::optional<double> maxTrip = boxMaxTrip ? codec::writtenMaxTripMm(*boxMaxTrip) : std::nullopt;
-  if (!maxTrip) {
-    checkMaxTripBox(unit);
-    return false;
-  }
-  if (!codec::maxPositionFits(*maxTrip, codec::gearRatioInUse(*ratio))) {
-    unit::tellUser(unit.shared, maxPositionTooLargeMessage, platform::BoxIcon::Warning);
-    return false;
-  }
-  return true;
 }
 
-std::string modelAndCompensationFrame(unit::Unit& unit) {
-  const unit::UnitControls& c = unit.controls;
-  unit.record.tCoefficient = *normaliseNumberBox(unit, c.Text3);
-  return codec::burstTempCompFrame(c.Combo1->currentData().toInt(), unit.record.tCoefficient,
-                                   c.Check3->isChecked());
+// The panel as it is now, when every field can carry its value; otherwise the first box that cannot be
+// written shows its message, and nothing more is sent.
+std::optional<codec::BurstSettings> writablePanel(unit::Unit& unit) {
+  const codec::BurstSettings settings = panelSettings(unit);
+  const std::optional<codec::BurstRefusal> refusal = codec::burstRefusal(settings);
+  if (!refusal) return settings;
+  showRefusal(unit, *refusal);
+  return std::nullopt;
 }
 
-std::string gearRatioFrame(unit::Unit& unit) {
-  unit.record.gearRatio = codec::gearRatioInUse(*normaliseNumberBox(unit, unit.controls.Text9));
+void showCoefficientWritten(unit::Unit& unit, const codec::BurstSettings& settings) {
+  normaliseNumberBox(unit, unit.controls.Text3);
+  unit.record.tCoefficient = settings.coefficient;
+}
+
+void showGearRatioWritten(unit::Unit& unit, const codec::BurstSettings& settings) {
+  normaliseNumberBox(unit, unit.controls.Text9);
+  unit.record.gearRatio = codec::gearRatioInUse(settings.gearRatio);
   if (unit.tracing()) {
     unit::writeTraceLine(
         unit.shared,
         "GearRatio: " + core::formatNumber(unit.record.gearRatio, unit.shared.values.decimalSeparator));
   }
-  return codec::burstGearRatioFrame(unit.record.gearRatio);
 }
 
-// The max trip box holds whole millimetres once written: the travel goes back as the controller reported it
-// unless the user gave another max trip or gear ratio, and the box keeps what the read-out showed.
-std::string maxPositionFrame(unit::Unit& unit) {
-  if (const std::optional<std::uint32_t> steps = reportedTravelToKeep(unit))
-    return codec::maxTravelFrame(*steps);
-  const double maxTrip = *codec::writtenMaxTripMm(*normaliseNumberBox(unit, unit.controls.Text10));
+// The max trip box holds whole millimetres once written, unless the travel goes back as the controller
+// reported it: then the box keeps what the read-out showed.
+void showMaxTripWritten(unit::Unit& unit, const codec::BurstSettings& settings) {
+  if (settings.maxTravelSteps) return;
+  const double maxTrip = *codec::writtenMaxTripMm(settings.maxTripMm);
   unit.controls.Text10->setText(
       QString::fromStdString(core::zeroFilled(core::formatNumber(maxTrip, '.'), 3)));
-  return codec::burstMaxTravelFrame(maxTrip, unit.record.gearRatio);
 }
 
-std::string slewRateFrame(unit::Unit& unit) {
-  return codec::slewRateFrame(static_cast<std::uint64_t>(unit.controls.Slider1->value()));
-}
-
-std::string accelRampFrame(unit::Unit& unit) {
-  return codec::accelRampFrame(static_cast<std::uint64_t>(unit.controls.Slider2->value()));
-}
-
-std::string sampleCountFrame(unit::Unit& unit) {
-  return codec::tempSamplesFrame(unit.controls.VScroll1->value());
-}
-
-// ':' and '#' end a frame on the line; inside the description they become spaces, and a character with no
-// byte of its own goes as '?', so the field keeps its 15 bytes.
-std::string descriptionFrame(unit::Unit& unit) {
+// ':' and '#' end a frame on the line; the box shows them as the spaces the frame carries.
+void showDescriptionWritten(unit::Unit& unit, const codec::BurstSettings&) {
   QString text = unit.controls.Text16->text();
   text.replace(QLatin1Char(':'), QLatin1Char(' ')).replace(QLatin1Char('#'), QLatin1Char(' '));
   unit.controls.Text16->setText(fixedLengthDescription(text));
-  return codec::burstDescriptionFrame(unit::toLineBytes(unit.controls.Text16->text()));
 }
 
-// The frames in the order of the burst, each with the progress shown once it is sent.
-struct BurstFrame {
-  std::string (*build)(unit::Unit& unit);
+// What each frame of the burst rewrites in the panel before it is sent (none for the sliders and the
+// sample selector, which show their values as they are), and the progress shown once it is sent.
+struct BurstStep {
+  void (*showWritten)(unit::Unit& unit, const codec::BurstSettings& settings);
   int progress;
 };
 
-constexpr std::array<BurstFrame, codec::settingFrameCount> burst{{
-    {modelAndCompensationFrame, 12},
-    {gearRatioFrame, 24},
-    {maxPositionFrame, 36},
-    {slewRateFrame, 60},
-    {accelRampFrame, 72},
-    {sampleCountFrame, 85},
-    {descriptionFrame, 100},
+constexpr std::array<BurstStep, codec::settingFrameCount> burst{{
+    {showCoefficientWritten, 12},
+    {showGearRatioWritten, 24},
+    {showMaxTripWritten, 36},
+    {nullptr, 60},
+    {nullptr, 72},
+    {nullptr, 85},
+    {showDescriptionWritten, 100},
 }};
 
-void sendBurst(unit::Unit& unit) {
-  for (std::size_t i = 0; i < burst.size(); ++i) {
-    const std::string frame = burst[i].build(unit);
-    // A line that has gone takes none of the rest; the read-out that follows shows what the controller has.
-    if (!unit::sendFrameFromBuffer(unit, frame)) return;
-    unit::traceFrameSent(unit.shared, frame);
-    unit.controls.ProgressBar1->setValue(burst[i].progress);
-    unit.shared.platform.clock().wait(codec::pauseAfterBurstFrame(i));
+// False when the line has gone: it takes none of the rest, and the read-out that follows shows what the
+// controller has.
+bool sendBurstFrame(unit::Unit& unit, std::size_t index, const codec::BurstSettings& settings) {
+  if (burst[index].showWritten) burst[index].showWritten(unit, settings);
+  const codec::BurstFrame frame = codec::burstFrames(settings)[index];
+  if (!unit::sendFrameFromBuffer(unit, frame.text)) return false;
+  unit::traceFrameSent(unit.shared, frame.text);
+  unit.controls.ProgressBar1->setValue(burst[index].progress);
+  unit.shared.platform.clock().wait(frame.pauseAfter);
+  return true;
+}
+
+// The first frame goes with the settings its check read; each later one reads the panel again just before
+// it is sent, so that every frame carries what the panel shows at that moment.
+void sendBurst(unit::Unit& unit, const codec::BurstSettings& firstFrameSettings) {
+  if (!sendBurstFrame(unit, 0, firstFrameSettings)) return;
+  for (std::size_t i = 1; i < burst.size(); ++i) {
+    const std::optional<codec::BurstSettings> settings = writablePanel(unit);
+    if (!settings || !sendBurstFrame(unit, i, *settings)) return;
   }
 }
 
@@ -139,11 +127,12 @@ void sendBurst(unit::Unit& unit) {
 
 void onWritePressed(unit::Unit& unit) {
   if (!unit::askUser(unit.shared, writeConfirmation, platform::BoxIcon::Warning)) return;
-  if (!panelFitsTheFrames(unit)) return;
+  const std::optional<codec::BurstSettings> settings = writablePanel(unit);
+  if (!settings) return;
   unit.record.paramsModified = core::Flag::True;
   unit.history.noteSettingsWritten(unit.shared.platform.clock().utcNow(), unit.controls.Check3->isChecked());
   unit::stopUnitTimers(unit);
-  sendBurst(unit);
+  sendBurst(unit, *settings);
   unit.controls.ProgressBar1->setValue(progressAtRest);
   unit::startReadout(unit);
 }

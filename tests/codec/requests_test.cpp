@@ -23,6 +23,24 @@ TEST(RequestTableTest, EachRequestIsAnsweredByItsReplyAndOtherFramesByNone) {
     EXPECT_FALSE(replyToRequest(frame)) << frame;
 }
 
+TEST(RequestTableTest, ACommandIsAnsweredByItsExactRequestOrElseTheFirstOfItsCode) {
+  struct Case {
+    char code;
+    std::string_view payload;
+    std::string_view frame;  // of the request it is taken for
+  };
+  for (const auto& [code, payload, frame] :
+       {Case{'6', "ASKP0", ":F6ASKP0#"}, Case{'8', "ASKS0", ":F8ASKS0#"}, Case{'8', "ASKS1", ":F8ASKS1#"},
+        Case{'8', "ASKS2", ":F8ASKS0#"}, Case{'8', "", ":F8ASKS0#"}, Case{'6', "ASKS1", ":F6ASKP0#"},
+        Case{'I', "DCODE", ":FIDCODE#"}, Case{'V', "XXXXX", ":FVERSIO#"}}) {
+    const std::optional<Request> request = requestForCommand(code, payload);
+    ASSERT_TRUE(request) << code << payload;
+    EXPECT_EQ(request->frame, frame) << code << payload;
+  }
+  for (const char code : {'1', '3', '9', 'F', 'C', 'g', 'S', 'P', '#', ':'})
+    EXPECT_FALSE(requestForCommand(code, "ASKP0")) << code;
+}
+
 TEST(RequestTableTest, TheReadoutAsksInTheWindowsOrderAndEndsWithTheMaximumTravel) {
   std::vector<std::string> frames;
   for (const Request& request : readoutRequests) frames.emplace_back(request.frame);

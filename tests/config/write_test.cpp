@@ -320,6 +320,66 @@ TEST_F(WriteTest, EachFrameIsBuiltFromThePanelJustBeforeItIsSent) {
             burstWith({{2, ":FD90000#"}, {3, ":FC0001000#"}, {4, ":Fg01000#"}, {7, ":Fmlate           #"}}));
 }
 
+// A panel edited while the burst runs (the test's responder stands in for anything that changes it) is
+// checked again before the next frame: a box that can no longer be written stops the rest with its own
+// message, and the read-out shows what the controller took.
+struct MidBurstStopCase {
+  const char* name;
+  const char* editedAfter;  // the frame on the line when the panel changes
+  void (*edit)(const unit::UnitControls& c);
+  std::size_t framesSent;
+  std::string message;
+  // Rewritten by the frames that went, or reset by the box's own check.
+  const char* gearRatioAfter;
+  const char* maxTripAfter;
+};
+
+void PrintTo(const MidBurstStopCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class WriteMidBurstStopTest : public WriteTest, public ::testing::WithParamInterface<MidBurstStopCase> {};
+
+TEST_P(WriteMidBurstStopTest, APanelThatCanNoLongerBeWrittenEndsTheBurstWithItsBoxsMessage) {
+  const MidBurstStopCase& c = GetParam();
+  connectQuietly();
+  showPanel({});
+  port(0).setResponder([this, &c](std::string_view frame) -> std::optional<ScriptedReply> {
+    if (frame == c.editedAfter) c.edit(controls(0));
+    return std::nullopt;
+  });
+  pressWrite();
+
+  const milliseconds end = pressAt + static_cast<int>(c.framesSent) * 100ms;
+  EXPECT_EQ(frameTexts(0), std::vector<std::string>(workedBurst.begin(),
+                                                    workedBurst.begin() + static_cast<long>(c.framesSent)));
+  const std::vector<ShownBox> expectedBoxes{
+      {confirmation, "Merovan", BoxIcon::Warning, BoxButtons::OkCancel, pressAt},
+      {c.message, "Merovan", BoxIcon::Warning, BoxButtons::Ok, end}};
+  EXPECT_EQ(platform.messageBoxes().shown(), expectedBoxes);
+  EXPECT_EQ(controls(0).Text9->text().toStdString(), c.gearRatioAfter);
+  EXPECT_EQ(controls(0).Text10->text().toStdString(), c.maxTripAfter);
+  EXPECT_EQ(platform.clock().now(), end);
+  EXPECT_EQ(controls(0).ProgressBar1->value(), 1);
+  EXPECT_EQ(unit(0).record.paramsModified, core::Flag::True);
+  EXPECT_EQ(unit(0).record.readoutStep, 9);
+  EXPECT_EQ(dynamic_cast<VirtualTimer&>(*unit(0).readoutTimer).nextTickAt(), end + 500ms);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, WriteMidBurstStopTest,
+    ::testing::Values(MidBurstStopCase{"GearRatioEmptied", ":F011000#",
+                                       [](const unit::UnitControls& c) { c.Text9->setText(""); }, 1,
+                                       gearRatioMessage, "0.10000", "30"},
+                      // The max trip's frame has gone, but the panel as a whole no longer fits the frames.
+                      MidBurstStopCase{"MaxTripBeyondAnyDigits", ":FC0014327#",
+                                       [](const unit::UnitControls& c) { c.Text10->setText("9E+99"); }, 3,
+                                       maxTripMessage, "0.2094", "005"},
+                      MidBurstStopCase{"ModelUnselected", ":Fh01500#",
+                                       [](const unit::UnitControls& c) { c.Combo1->setCurrentIndex(-1); }, 5,
+                                       noModelMessage, "0.2094", "030"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct FrameCase {
   const char* name;
   char separator;

@@ -72,6 +72,8 @@ TEST(SimOptions, WrongArgumentsAreNamed) {
            Case{{"--hang-up-on", ":F"}, "--hang-up-on needs the start of a frame"},
            Case{{"--identity", "THIRTEENCHARS"}, "--identity needs 1 to 12 characters"},
            Case{{"--fault-codes", "6,G"}, "--fault-codes needs reply codes"},
+           Case{{"--fault-codes", "F6,F3"}, "--fault-codes needs reply codes"},  // a request's code
+           Case{{"--fault-codes", "FX"}, "--fault-codes needs reply codes"},
            Case{{"stray"}, "unknown option stray"},
        }) {
     const auto parsed = parseSimOptions(arguments);

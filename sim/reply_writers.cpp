@@ -14,8 +14,6 @@ namespace {
 using Writer = std::string (*)(ReplySources&);
 
 constexpr double gearRatioScale = 100'000.0;
-constexpr char compensationOnFlag = '2';
-constexpr char compensationOffFlag = '0';
 constexpr char noProbeFiller = '-';
 
 // Steps x gear ratio in hundredths of a millimetre, held at the field's highest when the travel is longer.
@@ -60,7 +58,7 @@ std::string tempComp(ReplySources& sources) {
   codec::placeField(data, fields::coefficientDigits,
                     codec::digitsFor(fields::coefficientDigits, settings.coefficientThousandths));
   codec::placeField(data, fields::compensationFlag,
-                    std::string(1, settings.compensationOn ? compensationOnFlag : compensationOffFlag));
+                    std::string(1, codec::compensationFlagDigit(settings.compensationOn)));
   codec::placeField(data, fields::modelIndex, codec::digitsFor(fields::modelIndex, settings.modelIndex));
   return data;
 }

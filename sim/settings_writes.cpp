@@ -3,12 +3,12 @@
 
 #include <string>
 
+#include "codec/reply_forms.h"
 #include "number_text.h"
 
 namespace merovan::sim {
 namespace {
 
-constexpr char compensationOnFlag = '2';
 constexpr char moveUpDirection = '2';
 
 bool within(std::int64_t value, std::int64_t low, std::int64_t high) {
@@ -19,7 +19,7 @@ bool within(std::int64_t value, std::int64_t low, std::int64_t high) {
 ControllerSettings tempCompWrite(ControllerSettings settings, std::string_view payload) {
   settings.modelIndex = payload[0] - '0';
   settings.coefficientThousandths = static_cast<int>(digitsValue(payload.substr(1, 3)).value_or(0));
-  settings.compensationOn = payload[4] == compensationOnFlag;
+  settings.compensationOn = payload[4] == codec::compensationFlagDigit(true);
   return settings;
 }
 

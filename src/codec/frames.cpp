@@ -1,6 +1,8 @@
 // Builders of the frames with a payload, from the shared digit-field and text-field rules.
 #include "codec/frames.h"
 
+#include "codec/reply_forms.h"
+
 #include <charconv>
 
 namespace merovan::codec {
@@ -48,7 +50,7 @@ std::string syncAbsoluteFrame(std::uint64_t stepNumber) {
 
 std::string tempCompFrame(int modelIndex, std::uint64_t coefficientThousandths, bool compensationOn) {
   return frame('0', digitField(static_cast<std::uint64_t>(modelIndex), 1) +
-                        digitField(coefficientThousandths, 3) + (compensationOn ? '2' : '0'));
+                        digitField(coefficientThousandths, 3) + compensationFlagDigit(compensationOn));
 }
 
 std::string gearRatioFrame(std::uint64_t gearRatioHundredThousandths) {

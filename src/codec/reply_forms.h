@@ -66,6 +66,14 @@ inline constexpr ReplyField versionDateFirst{6, 7};
 inline constexpr ReplyField versionDateSecond{8, 9};
 }  // namespace fields
 
+/// The compensation flag's digit, in the "F7" reply and in the ":F0" write alike: '2' while the controller
+/// compensates, '0' while it does not.
+inline constexpr int compensationOnFlag = 2;
+inline constexpr int compensationOffFlag = 0;
+constexpr char compensationFlagDigit(bool compensationOn) {
+  return static_cast<char>('0' + (compensationOn ? compensationOnFlag : compensationOffFlag));
+}
+
 static_assert(positionReply.holds(fields::positionWholeMillimetres) &&
               positionReply.holds(fields::positionFraction));
 static_assert(temperatureReply.holds(fields::temperatureSign) &&

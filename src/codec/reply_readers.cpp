@@ -22,7 +22,7 @@ ReplyFault fault(const ReplyForm& form, std::string_view kind, std::string_view 
 // A field of decimal digits only, each of its places filled.
 std::optional<std::uint32_t> digitsIn(std::string_view rxBuffer, ReplyField field) {
   const std::string text = replyField(rxBuffer, field);
-  if (text.size() != field.to - field.from + 1 || text.find_first_not_of("0123456789") != std::string::npos)
+  if (text.size() != field.width() || text.find_first_not_of("0123456789") != std::string::npos)
     return std::nullopt;
   std::uint32_t value = 0;
   std::from_chars(text.data(), text.data() + text.size(), value);

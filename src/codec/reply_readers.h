@@ -8,10 +8,9 @@
 #include <string_view>
 #include <variant>
 
-namespace merovan::codec {
+#include "codec/reply_forms.h"
 
-/// The compensation flag of "F7" holds this digit while the controller compensates; any other, it does not.
-inline constexpr int compensationOnFlag = 2;
+namespace merovan::codec {
 
 /// True when the "F5" reply in `rxBuffer` holds the dashes a controller without a probe sends in place of
 /// the degrees and the tenths.

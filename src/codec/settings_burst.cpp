@@ -80,20 +80,39 @@ std::string burstDescriptionFrame(std::string_view description) {
   return descriptionFrame(withoutFrameDelimiters(description));
 }
 
-std::array<BurstFrame, settingFrameCount> burstFrames(const BurstSettings& settings) {
+namespace {
+
+std::string burstFrameText(const BurstSettings& settings, std::size_t index) {
   const double ratio = gearRatioInUse(settings.gearRatio);
-  const double maxTrip = writtenMaxTripMm(settings.maxTripMm).value_or(0);
-  const std::array<std::string, settingFrameCount> texts{
-      burstTempCompFrame(settings.modelIndex, settings.coefficient, settings.compensationOn),
-      burstGearRatioFrame(ratio),
-      settings.maxTravelSteps ? maxTravelFrame(static_cast<std::uint64_t>(*settings.maxTravelSteps))
-                              : burstMaxTravelFrame(maxTrip, ratio),
-      slewRateFrame(static_cast<std::uint64_t>(settings.slewRate)),
-      accelRampFrame(static_cast<std::uint64_t>(settings.accelRamp)),
-      tempSamplesFrame(settings.sampleSetting),
-      burstDescriptionFrame(settings.description)};
+  switch (index) {
+    case 0:
+      return burstTempCompFrame(settings.modelIndex, settings.coefficient, settings.compensationOn);
+    case 1:
+      return burstGearRatioFrame(ratio);
+    case maxTravelBurstFrame:
+      return settings.maxTravelSteps
+                 ? maxTravelFrame(static_cast<std::uint64_t>(*settings.maxTravelSteps))
+                 : burstMaxTravelFrame(writtenMaxTripMm(settings.maxTripMm).value_or(0), ratio);
+    case 3:
+      return slewRateFrame(static_cast<std::uint64_t>(settings.slewRate));
+    case 4:
+      return accelRampFrame(static_cast<std::uint64_t>(settings.accelRamp));
+    case 5:
+      return tempSamplesFrame(settings.sampleSetting);
+    default:
+      return burstDescriptionFrame(settings.description);
+  }
+}
+
+}  // namespace
+
+BurstFrame burstFrame(const BurstSettings& settings, std::size_t index) {
+  return {burstFrameText(settings, index), pauseAfterBurstFrame(index)};
+}
+
+std::array<BurstFrame, settingFrameCount> burstFrames(const BurstSettings& settings) {
   std::array<BurstFrame, settingFrameCount> frames;
-  for (std::size_t i = 0; i < frames.size(); ++i) frames[i] = {texts[i], pauseAfterBurstFrame(i)};
+  for (std::size_t i = 0; i < frames.size(); ++i) frames[i] = burstFrame(settings, i);
   return frames;
 }
 

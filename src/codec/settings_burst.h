@@ -93,6 +93,8 @@ struct BurstFrame {
 
 /// The seven frames of `settings`, in the order sent; only for settings without a refusal.
 std::array<BurstFrame, settingFrameCount> burstFrames(const BurstSettings& settings);
+/// The frame at `index` (0 to 6) of that burst alone, for a sender that reads the settings anew before each.
+BurstFrame burstFrame(const BurstSettings& settings, std::size_t index);
 
 /// The pause after the frame at `index` (0 to 6) of the burst.
 std::chrono::milliseconds pauseAfterBurstFrame(std::size_t index);

@@ -105,7 +105,7 @@ constexpr std::array<BurstStep, codec::settingFrameCount> burst{{
 // controller has.
 bool sendBurstFrame(unit::Unit& unit, std::size_t index, const codec::BurstSettings& settings) {
   if (burst[index].showWritten) burst[index].showWritten(unit, settings);
-  const codec::BurstFrame frame = codec::burstFrames(settings)[index];
+  const codec::BurstFrame frame = codec::burstFrame(settings, index);
   if (!unit::sendFrameFromBuffer(unit, frame.text)) return false;
   unit::traceFrameSent(unit.shared, frame.text);
   unit.controls.ProgressBar1->setValue(burst[index].progress);

@@ -44,12 +44,12 @@ double readBack(const unit::Shared& shared, const QString& text) {
   return *number;
 }
 
-// The maximum travel exactly as sent, when its field is all digits.
-std::optional<std::uint32_t> travelDigits(const std::string& digits) {
-  if (digits.size() != codec::maxTravelReply.data().to - codec::maxTravelReply.data().from + 1 ||
-      digits.find_first_not_of("0123456789") != std::string::npos)
-    return std::nullopt;
-  return static_cast<std::uint32_t>(std::stoul(digits));
+// The maximum travel exactly as sent, when the codec reads it as one.
+std::optional<std::uint32_t> reportedTravel(const unit::Unit& unit) {
+  const codec::ControllerReply reply = codec::readControllerReply(unit.record.rxBuffer);
+  const auto* travel = std::get_if<codec::MaxTravelReply>(&reply);
+  if (!travel) return std::nullopt;
+  return travel->steps;
 }
 
 }  // namespace
@@ -62,7 +62,7 @@ void handleMaxTravelReply(unit::Unit& unit) {
   traceShownText(unit.shared, millimetresText);
   showReadValue(unit, unit.controls.Text10, millimetresText.left(5));
   unit::ShownTravel& shown = unit.shownTravel;
-  shown.steps = travelDigits(replyBytes(unit, codec::maxTravelReply.data()));
+  shown.steps = reportedTravel(unit);
   shown.maxTripMm = shownNumber(unit.shared, unit.controls.Text10->text());
   shown.maxTripLeftMm.reset();
   // The connect is complete, also when its reply came without a ':' (a '#' ending the buffer's last reply

@@ -35,7 +35,8 @@ std::optional<int> deviceNumber(std::string_view text) {
 }
 
 AlpacaPath devicePath(const std::vector<std::string_view>& elements) {
-  if (elements.size() != 5) return UnknownPath{"an Alpaca device path is /api/v1/{device type}/{number}/{member}"};
+  if (elements.size() != 5)
+    return UnknownPath{"an Alpaca device path is /api/v1/{device type}/{number}/{member}"};
   if (elements[1] != "v1") return UnknownPath{"this server speaks Alpaca API version 1 only"};
   if (!isLowerCaseWord(elements[2])) return UnknownPath{"a device type is written in lower case letters"};
   const std::optional<int> number = deviceNumber(elements[3]);
@@ -48,8 +49,9 @@ AlpacaPath managementPath(std::string_view path) {
   if (path == "/management/apiversions") return ManagementPath::apiVersions;
   if (path == "/management/v1/description") return ManagementPath::description;
   if (path == "/management/v1/configureddevices") return ManagementPath::configuredDevices;
-  return UnknownPath{"the management paths are /management/apiversions and "
-                     "/management/v1/{description, configureddevices}"};
+  return UnknownPath{
+      "the management paths are /management/apiversions and "
+      "/management/v1/{description, configureddevices}"};
 }
 
 int hexValue(char c) {
@@ -96,7 +98,8 @@ Parameters parseParameters(std::string_view encoded, bool namesIgnoreCase) {
     if (pair.empty()) continue;
     const std::size_t equals = pair.find('=');
     const std::string_view name = pair.substr(0, equals);
-    const std::string_view value = equals == std::string_view::npos ? std::string_view() : pair.substr(equals + 1);
+    const std::string_view value =
+        equals == std::string_view::npos ? std::string_view() : pair.substr(equals + 1);
     parameters.pairs.emplace_back(formDecoded(name), formDecoded(value));
   }
   return parameters;
@@ -114,9 +117,8 @@ std::uint32_t transactionNumber(const std::optional<std::string>& text) {
 std::string mediaType(std::string_view contentType) {
   std::string type(contentType.substr(0, contentType.find(';')));
   std::erase_if(type, [](char c) { return c == ' ' || c == '\t'; });
-  std::ranges::transform(type, type.begin(), [](char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-  });
+  std::ranges::transform(type, type.begin(),
+                         [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
   return type;
 }
 

@@ -13,7 +13,8 @@ HttpAnswer jsonAnswer(const DeviceAnswer& answer, TransactionNumbers numbers) {
                    {"ErrorNumber", answer.errorNumber},
                    {"ErrorMessage", QString::fromStdString(answer.errorMessage)}};
   if (answer.value) body.insert("Value", *answer.value);
-  return HttpAnswer{200, "application/json", QJsonDocument(body).toJson(QJsonDocument::Compact).toStdString()};
+  return HttpAnswer{200, "application/json",
+                    QJsonDocument(body).toJson(QJsonDocument::Compact).toStdString()};
 }
 
 HttpAnswer textAnswer(int status, const std::string& text) {

@@ -12,7 +12,8 @@ constexpr QByteArrayView discoveryQuestion = "alpacadiscovery1";
 
 }  // namespace
 
-bool senderCanReach(const QHostAddress& httpAddress, const QHostAddress& sender, const QList<QHostAddress>& ownAddresses) {
+bool senderCanReach(const QHostAddress& httpAddress, const QHostAddress& sender,
+                    const QList<QHostAddress>& ownAddresses) {
   if (!httpAddress.isLoopback()) return true;
   if (sender.isLoopback()) return true;
   // A broadcast from this machine comes from one of its own interfaces' addresses.

@@ -15,7 +15,8 @@ inline constexpr quint16 defaultDiscoveryPort = 32227;
 /// Whether a client at `sender` can reach an HTTP server listening on `httpAddress`: a server on a
 /// loopback address is reached only from this machine (`ownAddresses` are its interfaces' addresses),
 /// one on any other address from everywhere.
-bool senderCanReach(const QHostAddress& httpAddress, const QHostAddress& sender, const QList<QHostAddress>& ownAddresses);
+bool senderCanReach(const QHostAddress& httpAddress, const QHostAddress& sender,
+                    const QList<QHostAddress>& ownAddresses);
 
 /// Answers each datagram of exactly "alpacadiscovery1" with {"AlpacaPort":N} to its sender, where the
 /// sender can reach the HTTP server; ignores every other datagram.

@@ -38,23 +38,40 @@ constexpr int status503Unavailable = 503;
 
 const char* reasonPhrase(int status) {
   switch (status) {
-    case 200: return "OK";
-    case 201: return "Created";
-    case 204: return "No Content";
-    case 301: return "Moved Permanently";
-    case 302: return "Found";
-    case 303: return "See Other";
-    case 304: return "Not Modified";
-    case 400: return "Bad Request";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 405: return "Method Not Allowed";
-    case 411: return "Length Required";
-    case 413: return "Content Too Large";
-    case 431: return "Request Header Fields Too Large";
-    case 500: return "Internal Server Error";
-    case 503: return "Service Unavailable";
-    default: return "Status";
+    case 200:
+      return "OK";
+    case 201:
+      return "Created";
+    case 204:
+      return "No Content";
+    case 301:
+      return "Moved Permanently";
+    case 302:
+      return "Found";
+    case 303:
+      return "See Other";
+    case 304:
+      return "Not Modified";
+    case 400:
+      return "Bad Request";
+    case 403:
+      return "Forbidden";
+    case 404:
+      return "Not Found";
+    case 405:
+      return "Method Not Allowed";
+    case 411:
+      return "Length Required";
+    case 413:
+      return "Content Too Large";
+    case 431:
+      return "Request Header Fields Too Large";
+    case 500:
+      return "Internal Server Error";
+    case 503:
+      return "Service Unavailable";
+    default:
+      return "Status";
   }
 }
 
@@ -68,7 +85,8 @@ std::string text(const QByteArray& bytes) {
 
 /// The whole answer as sent; a HEAD request's without its body.
 QByteArray responseBytes(const HttpAnswer& answer, bool withBody) {
-  QByteArray response = "HTTP/1.1 " + QByteArray::number(answer.status) + ' ' + reasonPhrase(answer.status) + "\r\n";
+  QByteArray response =
+      "HTTP/1.1 " + QByteArray::number(answer.status) + ' ' + reasonPhrase(answer.status) + "\r\n";
   if (!answer.contentType.empty()) response += "Content-Type: " + bytes(answer.contentType) + "\r\n";
   response += "Content-Length: " + QByteArray::number(static_cast<qsizetype>(answer.body.size())) + "\r\n";
   for (const auto& [name, value] : answer.headers) response += bytes(name) + ": " + bytes(value) + "\r\n";
@@ -88,7 +106,8 @@ RefusalAnswer refusalAnswer(Refusal refusal, const RequestLimits& limits) {
       return {status431HeadersTooLarge,
               "The request line and headers exceed " + std::to_string(limits.headBytes) + " bytes."};
     case Refusal::bodyTooLarge:
-      return {status413ContentTooLarge, "A body may have " + std::to_string(limits.bodyBytes) + " bytes at most."};
+      return {status413ContentTooLarge,
+              "A body may have " + std::to_string(limits.bodyBytes) + " bytes at most."};
     case Refusal::bodyChunked:
       return {status411LengthRequired, "A body needs a Content-Length; no Transfer-Encoding is taken."};
     case Refusal::none:
@@ -114,7 +133,9 @@ class ConnectionGuard : public QObject {
     arm(bounds_.requestTime);
   }
 
-  void watchAfterParser() { connect(socket_, &QTcpSocket::readyRead, this, &ConnectionGuard::noteAfterParser); }
+  void watchAfterParser() {
+    connect(socket_, &QTcpSocket::readyRead, this, &ConnectionGuard::noteAfterParser);
+  }
 
   std::optional<RequestLine> takeRequestLine() { return scanner_.takeRequestLine(); }
 
@@ -215,7 +236,9 @@ class HttpServer::Parser : public QAbstractHttpServer {
   }
 
   // QAbstractHttpServer calls this only for a request handleRequest() declined, which ours never does.
-  void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override { answer(request, socket); }
+  void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override {
+    answer(request, socket);
+  }
 
  private:
   void answer(const QHttpServerRequest& request, QTcpSocket* socket) {
@@ -251,8 +274,8 @@ HttpServer::~HttpServer() = default;
 std::optional<std::string> HttpServer::listen(const QHostAddress& address, quint16 port) {
   auto listener = std::make_unique<Listener>(bounds_);
   if (!listener->listen(address, port)) {
-    return "Cannot listen for HTTP on " + address.toString().toStdString() + " port " + std::to_string(port) + ": " +
-           listener->errorString().toStdString();
+    return "Cannot listen for HTTP on " + address.toString().toStdString() + " port " + std::to_string(port) +
+           ": " + listener->errorString().toStdString();
   }
   listener_ = listener.release();
   parser_->bind(listener_);

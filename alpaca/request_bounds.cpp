@@ -60,9 +60,8 @@ std::optional<RequestLine> requestLine(std::string_view line) {
   const std::string_view method = line.substr(0, first);
   const std::string_view target = line.substr(first + 1, second - first - 1);
   const std::string_view version = line.substr(second + 1);
-  const bool printable = !target.empty() && std::ranges::all_of(target, [](char c) {
-    return c > ' ' && c < '\x7f';
-  });
+  const bool printable =
+      !target.empty() && std::ranges::all_of(target, [](char c) { return c > ' ' && c < '\x7f'; });
   if (!isToken(method) || !printable || version.size() != 8 || !version.starts_with("HTTP/") ||
       !isDigit(version[5]) || version[6] != '.' || !isDigit(version[7])) {
     return std::nullopt;

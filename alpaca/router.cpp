@@ -41,7 +41,8 @@ Router::Router(std::vector<ConfiguredDevice> devices, ServerDescription descript
 HttpAnswer Router::answer(const HttpRequest& request) {
   const AlpacaPath path = parseAlpacaPath(request.path);
   if (const auto* device = std::get_if<DevicePath>(&path)) return deviceAnswer(request, *device);
-  if (const auto* management = std::get_if<ManagementPath>(&path)) return managementAnswer(request, *management);
+  if (const auto* management = std::get_if<ManagementPath>(&path))
+    return managementAnswer(request, *management);
   if (std::holds_alternative<SetupPath>(path)) return setupAnswer(request);
   return badPath(request, std::get<UnknownPath>(path).reason);
 }
@@ -56,11 +57,13 @@ HttpAnswer Router::deviceAnswer(const HttpRequest& request, const DevicePath& pa
   const Verb verb = request.method == "GET" ? Verb::Get : Verb::Put;
   std::optional<Parameters> parameters = callParameters(request, verb);
   if (!parameters) {
-    return textAnswer(badRequest, "The parameters of a PUT come as application/x-www-form-urlencoded, not as \"" +
-                                      request.contentType + "\".");
+    return textAnswer(badRequest,
+                      "The parameters of a PUT come as application/x-www-form-urlencoded, not as \"" +
+                          request.contentType + "\".");
   }
   const std::uint32_t client = transactionNumber(parameters->find("ClientTransactionID"));
-  const DeviceOutcome outcome = configured->device->call(DeviceCall{path.member, verb, std::move(*parameters)});
+  const DeviceOutcome outcome =
+      configured->device->call(DeviceCall{path.member, verb, std::move(*parameters)});
   if (const auto* refusal = std::get_if<BadRequest>(&outcome)) return textAnswer(badRequest, refusal->text);
   return jsonAnswer(std::get<DeviceAnswer>(outcome), {client, nextServerTransaction()});
 }

@@ -107,7 +107,7 @@ Parameters parseParameters(std::string_view encoded, bool namesIgnoreCase) {
 
 std::uint32_t transactionNumber(const std::optional<std::string>& text) {
   if (!text || text->empty()) return 0;
-  if (!std::ranges::all_of(*text, [](char c) { return c >= '0' && c <= '9'; })) return 0;
+  // from_chars takes no sign, space or prefix for an unsigned number, and says when it is out of range.
   std::uint32_t number = 0;
   const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), number);
   if (error != std::errc() || end != text->data() + text->size()) return 0;

@@ -1,7 +1,11 @@
 // The Alpaca server's HTTP side over real HTTP on loopback, against the router with fake focusers: the
 // path rules, the naming rules of query and form parameters, the transaction numbers, the JSON answer
 // byte for byte, the management API, and the bounds on connections, heads, bodies and time.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -118,6 +122,13 @@ INSTANTIATE_TEST_SUITE_P(
         PathCase{"/api/v1/focuser/0/position/", 400}, PathCase{"/api/v1/focuser/0/nosuchmember", 400},
         PathCase{"/management/apiversions", 200}, PathCase{"/Management/apiversions", 400},
         PathCase{"/", 400}, PathCase{"/setup/missing", 404}, PathCase{"/favicon.ico", 400}));
+
+/// The server still answers a good client, on a new connection.
+void expectAnswersAGoodClient(quint16 port) {
+  const std::optional<RawAnswer> answer = exchangeOnce(port, getRequest("/api/v1/focuser/0/position"));
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->status, 200);
+}
 
 TEST_F(HttpServerTest, AGetAnswersWithTheValueAndEveryFieldInItsCasing) {
   const std::optional<RawAnswer> answer = get("/api/v1/focuser/0/position?ClientID=3&ClientTransactionID=77");
@@ -311,13 +322,6 @@ TEST_F(HttpServerTest, AHeadRequestGetsTheHeadersWithoutTheBody) {
   EXPECT_EQ(answer->body, "<p>GET /setup</p>");
 }
 
-/// The server still answers a good client, on a new connection.
-void expectAnswersAGoodClient(quint16 port) {
-  const std::optional<RawAnswer> answer = exchangeOnce(port, getRequest("/api/v1/focuser/0/position"));
-  ASSERT_TRUE(answer);
-  EXPECT_EQ(answer->status, 200);
-}
-
 struct BoundCase {
   const char* name;
   std::string request;
@@ -364,6 +368,36 @@ INSTANTIATE_TEST_SUITE_P(
         BoundCase{"two lengths",
                   "PUT /api/v1/focuser/0/move HTTP/1.1\r\nContent-Length: 1\r\nContent-Length: 10\r\n\r\n",
                   400}));
+
+// A plain socket, since Qt's own closes itself once the server has closed its side.
+TEST_F(HttpServerTest, WhatARefusedClientSendsAfterItsAnswerIsDropped) {
+  const int client = ::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(client, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(port_);
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::connect(client, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  const std::string tooLarge = "PUT /api/v1/focuser/0/move HTTP/1.1\r\nContent-Length: 20000\r\n\r\n";
+  ASSERT_EQ(::send(client, tooLarge.data(), tooLarge.size(), MSG_NOSIGNAL),
+            static_cast<ssize_t>(tooLarge.size()));
+  std::string received;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        char buffer[512];
+        const ssize_t got = ::recv(client, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (got > 0) received.append(buffer, static_cast<std::size_t>(got));
+        return received.find("\r\n\r\n") != std::string::npos;
+      },
+      10'000));
+  EXPECT_EQ(received.substr(0, 12), "HTTP/1.1 413");
+  const std::string next = getRequest("/api/v1/focuser/0/position");
+  ASSERT_EQ(::send(client, next.data(), next.size(), MSG_NOSIGNAL), static_cast<ssize_t>(next.size()));
+  // By the time another connection is answered, the server has read what came before it.
+  expectAnswersAGoodClient(port_);
+  EXPECT_EQ(focuserA_.calls.size(), 1u) << "the refused connection's later request reached the device";
+  ::close(client);
+}
 
 TEST_F(HttpServerTest, TakesAHeadOfEightKibibytesAndABodyOfSixteen) {
   std::optional<RawAnswer> answer = exchangeOnce(port_, paddedHead(8192));

@@ -79,9 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReachCase{"IPv6 loopback, a neighbour", QHostAddress::LocalHostIPv6, QHostAddress("192.168.1.9"),
                   false}));
 
-TEST(DiscoveryLoopback, IgnoresANeighbourOverTheSocket) {
-  // A sender that is not this machine cannot be faked on loopback; the rule itself is the table above.
-  // Here: on loopback the responder of a loopback-only server still answers this machine.
+TEST(DiscoveryLoopback, AServerOnLoopbackOnlyStillAnswersThisMachine) {
+  // A neighbour cannot be played on loopback; the table above holds that rule.
   DiscoveryResponder responder(QHostAddress::LocalHost, 4242);
   ASSERT_EQ(responder.bind(0), std::nullopt);
   QUdpSocket asker;

@@ -27,7 +27,8 @@ bool setLineMode(int fd) {
   mode.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | CSTOPB | CRTSCTS);
   mode.c_cflag |= CS8 | CLOCAL | CREAD;
   mode.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY);
-  mode.c_cc[VMIN] = 0;
+  // With no byte waiting a read then fails with EAGAIN, so that a read of nothing means a line hung up.
+  mode.c_cc[VMIN] = 1;
   mode.c_cc[VTIME] = 0;
   return ::tcsetattr(fd, TCSANOW, &mode) == 0;
 }

@@ -53,7 +53,7 @@ std::string gearRatio(ReplySources& sources) {
 
 std::string tempComp(ReplySources& sources) {
   namespace fields = codec::fields;
-  const ControllerSettings& settings = sources.settings;
+  const codec::ControllerSettings& settings = sources.settings;
   std::string data = codec::blankData(codec::tempCompReply);
   codec::placeField(data, fields::coefficientDigits,
                     codec::digitsFor(fields::coefficientDigits, settings.coefficientThousandths));

@@ -95,6 +95,23 @@ TEST(SessionConnectTest, AsksWhatTheWindowAsksAndShowsEveryValueThenPollsAtRest)
 
 // A description that other software stored with frames in it is text: the read-out completes with the
 // controller's own travel and nothing is taken for a fault.
+// What a front end publishes before the read-out has told anything: a formatted controller's values.
+TEST(SessionConnectTest, BeforeTheReadOutTheSettingsAreTheFactoryDefaultsAndTheLowestMotionProfile) {
+  SessionRig rig(std::nullopt);
+  rig.session.start("/dev/ttyTEST");
+  const codec::ControllerSettings& held = rig.session.settings();
+  EXPECT_EQ(held.modelIndex, 1);
+  EXPECT_EQ(held.coefficientThousandths, 100u);
+  EXPECT_FALSE(held.compensationOn);
+  EXPECT_EQ(held.gearRatioHundredThousandths, 20940u);
+  EXPECT_EQ(held.maxTravelSteps, 14323u);
+  EXPECT_EQ(held.slewRate, 350);
+  EXPECT_EQ(held.accelRamp, 1500);
+  EXPECT_EQ(held.sampleSetting, 0);
+  EXPECT_EQ(held.description, "");
+  EXPECT_EQ(rig.session.maxTravelSteps(), std::nullopt) << "not known until the controller tells it";
+}
+
 TEST(SessionConnectTest, AStoredDescriptionHoldingFramesIsReadAsText) {
   for (const char* stored : {"x:F6AB12#      ", "x:F4nnnnnnn#   "}) {
     sim::ControllerSetup setup = distinctSetup();

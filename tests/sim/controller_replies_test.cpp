@@ -40,6 +40,14 @@ TEST(ControllerReplies, EachRequestGetsItsReplyFromTheSettings) {
   }
 }
 
+// A first run without a state file: the factory defaults, the motion profile in the middle of its ranges,
+// and the focuser half-way along its travel.
+TEST(ControllerReplies, AFreshControllerReportsTheFactoryDefaultsAndItsOwnMotionProfile) {
+  ControllerHarness fresh{ControllerSetup{}};
+  EXPECT_EQ(fresh.ask(":F7ASKC0#:FEASKGR#:F8ASKS1#:FGSPMAX#:FHSPMIN#:FLSPCOM#:FMDESCR#:F8ASKS0#"),
+            ":F710001#:FE20940#:F40014323#:FG00500#:FH02000#:FL2#:FMSimulator      #:F80007161#");
+}
+
 TEST(ControllerReplies, EveryReplyHasTheDataLengthTheProgramReads) {
   ControllerHarness harness;
   for (const auto& [request, reply] : requestCases) {

@@ -1,5 +1,7 @@
-// A held settings record turned into the panel's units for a write.
+// A held settings record turned into the panel's units for a write, and into the frames that carry it.
 #include "codec/controller_settings.h"
+
+#include "codec/frames.h"
 
 namespace merovan::codec {
 
@@ -18,6 +20,16 @@ BurstSettings burstSettingsFor(const ControllerSettings& settings) {
           .accelRamp = settings.accelRamp,
           .sampleSetting = settings.sampleSetting,
           .description = settings.description};
+}
+
+std::array<std::string, settingFrameCount> heldSettingFrames(const ControllerSettings& settings) {
+  return {tempCompFrame(settings.modelIndex, settings.coefficientThousandths, settings.compensationOn),
+          gearRatioFrame(settings.gearRatioHundredThousandths),
+          maxTravelFrame(settings.maxTravelSteps),
+          slewRateFrame(static_cast<std::uint64_t>(settings.slewRate)),
+          accelRampFrame(static_cast<std::uint64_t>(settings.accelRamp)),
+          tempSamplesFrame(settings.sampleSetting),
+          descriptionFrame(settings.description)};
 }
 
 }  // namespace merovan::codec

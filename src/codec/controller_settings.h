@@ -2,6 +2,7 @@
 // write that sends a held record back as it is.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -38,5 +39,10 @@ double maxTripMm(const ControllerSettings& settings);
 /// The settings as a panel showing `settings` would write them: every value in the panel's units, the
 /// max trip as the held travel gives it.
 BurstSettings burstSettingsFor(const ControllerSettings& settings);
+
+/// The burst's frames, in its order, that carry exactly what `settings` holds (a gear ratio of zero as
+/// zero, the maximum travel in steps, the description's bytes as they are): after a write, a frame that
+/// differs from the one sent names a setting the controller did not take.
+std::array<std::string, settingFrameCount> heldSettingFrames(const ControllerSettings& settings);
 
 }  // namespace merovan::codec

@@ -67,5 +67,36 @@ TEST(ControllerSettingsTest, AZeroGearRatioGivesTheMaxTripByItsReplacement) {
   EXPECT_DOUBLE_EQ(burstSettingsFor(zeroRatio).gearRatio, 0.0) << "zero is written as the replacement";
 }
 
+// The frames a write is confirmed by come in the burst's order: a record the burst can carry as it is
+// gives the burst's own frames.
+TEST(ControllerSettingsTest, TheHeldFramesAreTheBurstThatWritesTheRecordBackByItsSteps) {
+  const ControllerSettings held{.modelIndex = 4,
+                                .coefficientThousandths = 7,
+                                .compensationOn = true,
+                                .gearRatioHundredThousandths = 12'345,
+                                .maxTravelSteps = 654'321,
+                                .slewRate = 999,
+                                .accelRamp = 2999,
+                                .sampleSetting = 3,
+                                .description = "Held record"};
+  BurstSettings byItsSteps = burstSettingsFor(held);
+  byItsSteps.maxTravelSteps = held.maxTravelSteps;
+  const auto frames = heldSettingFrames(held);
+  EXPECT_EQ(std::vector<std::string>(frames.begin(), frames.end()), frameTexts(byItsSteps));
+  EXPECT_EQ(std::vector<std::string>(frames.begin(), frames.end()),
+            (std::vector<std::string>{":F040072#", ":FD12345#", ":FC0654321#", ":Fg00999#", ":Fh02999#",
+                                      ":Fl35000#", ":FmHeld record    #"}));
+}
+
+// Unlike the burst, the held frames carry what the controller reports: a zero ratio and a ':' as they are.
+TEST(ControllerSettingsTest, TheHeldFramesKeepAZeroGearRatioAndTheDescriptionsBytes) {
+  ControllerSettings held;
+  held.gearRatioHundredThousandths = 0;
+  held.description = "a:b#c";
+  const auto frames = heldSettingFrames(held);
+  EXPECT_EQ(frames[1], ":FD00000#");
+  EXPECT_EQ(frames[6], ":Fma:b#c          #");
+}
+
 }  // namespace
 }  // namespace merovan::codec

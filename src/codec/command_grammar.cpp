@@ -30,7 +30,7 @@ constexpr CommandForm fixedForm(std::string_view frame) {
 }
 
 // Rows of one code have patterns of the same length; the first row gives that length.
-constexpr std::array<CommandForm, 28> commandForms{{
+constexpr std::array commandForms{std::to_array<CommandForm>({
     fixedForm(moveUpFrame),
     fixedForm(moveDownFrame),
     fixedForm(stopFrame),
@@ -58,7 +58,7 @@ constexpr std::array<CommandForm, 28> commandForms{{
     {commandCodes::accelRamp, "ddddd"},
     {commandCodes::tempSamples, "s5000"},
     {commandCodes::description, "***************"},
-}};
+})};
 
 bool fitsPatternByte(char pattern, char byte) {
   switch (pattern) {

@@ -1,118 +1,43 @@
 // The real window on the real Qt platform against merovan-sim, measured: start-up, load, latency, spacing.
 //
 //   live_bench startup
-//   live_bench load --sim PATH --units N --seconds S
+//   live_bench load --sim PATH --units N --seconds S [--watch PID] [--focus port|none]
+//   live_bench history --sim PATH --entries E --seconds S [--watch PID]
 //   live_bench wire --sim PATH --units N --seconds S
 //   live_bench jog  --sim PATH --units N --presses P
 //
 // Each prints "key value" lines for scripts/bench. Connecting is done as a user does it, by typing the
 // device into the port list and clicking "Connect", so every frame and wait is the program's own.
 #include <QApplication>
-#include <QComboBox>
 #include <QEvent>
-#include <QEventLoop>
 #include <QExposeEvent>
 #include <QMouseEvent>
 #include <QPointingDevice>
 #include <QTimer>
 #include <QWindow>
 
-#include <sys/resource.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
-#include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
-#include <functional>
 #include <map>
 #include <optional>
 #include <random>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "app/driver.h"
 #include "app/window_style.h"
-#include "bench_platform.h"
-#include "sim_process.h"
+#include "history_window_run.h"
+#include "live_window.h"
 #include "unit/panel_widgets.h"
-#include "wire_relay.h"
 
 namespace merovan::bench {
 
 namespace {
 
 using namespace std::chrono_literals;
-using Clock = std::chrono::steady_clock;
-
 const SteadyTime mainEntered = Clock::now();
-
-double msBetween(SteadyTime from, SteadyTime to) {
-  return std::chrono::duration<double, std::milli>(to - from).count();
-}
-
-void print(const char* key, double value) {
-  std::printf("%s %.4f\n", key, value);
-}
-
-void printText(const char* key, const std::string& value) {
-  std::printf("%s %s\n", key, value.c_str());
-}
-
-/// Runs the event loop for `duration`, sleeping in it as the program does between events.
-void runEventLoopFor(std::chrono::milliseconds duration) {
-  QEventLoop loop;
-  QTimer::singleShot(duration, Qt::PreciseTimer, &loop, &QEventLoop::quit);
-  loop.exec();
-}
-
-bool runEventLoopUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
-  const SteadyTime deadline = Clock::now() + limit;
-  while (!condition()) {
-    if (Clock::now() > deadline) return false;
-    runEventLoopFor(20ms);
-  }
-  return true;
-}
-
-// ---- this process's own figures -----------------------------------------------------------------------
-
-/// utime + stime from /proc/self/stat, in seconds.
-double processCpuSeconds() {
-  std::ifstream file("/proc/self/stat");
-  std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  std::istringstream fields(text.substr(text.rfind(')') + 2));
-  std::string field;
-  long long utime = 0;
-  long long stime = 0;
-  // Fields after the command name start at the state, field 3; utime and stime are fields 14 and 15.
-  for (int number = 3; number <= 15 && fields >> field; ++number) {
-    if (number == 14) utime = std::stoll(field);
-    if (number == 15) stime = std::stoll(field);
-  }
-  return static_cast<double>(utime + stime) / static_cast<double>(::sysconf(_SC_CLK_TCK));
-}
-
-double rusageCpuSeconds() {
-  rusage usage{};
-  ::getrusage(RUSAGE_SELF, &usage);
-  auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
-  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-/// A line of /proc/self/status such as VmRSS, in KiB.
-long statusKib(const std::string& key) {
-  std::ifstream file("/proc/self/status");
-  for (std::string line; std::getline(file, line);) {
-    if (line.rfind(key + ":", 0) == 0) return std::strtol(line.c_str() + key.size() + 1, nullptr, 10);
-  }
-  return -1;
-}
 
 // ---- statistics -------------------------------------------------------------------------------------
 
@@ -133,96 +58,6 @@ void printDistribution(const std::string& name, const std::vector<double>& value
   print((name + "_p90").c_str(), percentile(values, 0.9));
   print((name + "_p99").c_str(), percentile(values, 0.99));
   print((name + "_max").c_str(), percentile(values, 1));
-}
-
-// ---- the window and its units -----------------------------------------------------------------------
-
-struct Options {
-  std::string mode;
-  std::string simulator;
-  int units = 3;
-  int seconds = 60;
-  int presses = 100;
-  int settleSeconds = 3;
-};
-
-const std::vector<std::string> pollFrames{":F6ASKP0#", ":F5ASKT0#", ":F8ASKS0#"};
-
-bool isPoll(const std::string& frame) {
-  return std::find(pollFrames.begin(), pollFrames.end(), frame) != pollFrames.end();
-}
-
-class Window {
- public:
-  Window() {
-    // As main() has it.
-    app::useWindowStyle();
-    driver = std::make_unique<app::Driver>(platform);
-    driver->show();
-  }
-  ~Window() {
-    for (int unit = 0; unit < 3; ++unit) {
-      if (controls(unit).Command6->text() == QStringLiteral("Disconnect")) controls(unit).Command6->click();
-    }
-  }
-
-  unit::UnitControls& controls(int unit) { return driver->program().unit(unit).controls; }
-
-  /// Types each device into its unit's port list and clicks "Connect"; true once every read-out is over.
-  bool connect(const std::vector<std::string>& devices) {
-    for (std::size_t unit = 0; unit < devices.size(); ++unit) {
-      const int index = static_cast<int>(unit);
-      driver->program().shared.tabStrip->setCurrentIndex(index);
-      controls(index).ComboComExar->setEditText(QString::fromStdString(devices[unit]));
-      controls(index).Command6->click();
-    }
-    driver->program().shared.tabStrip->setCurrentIndex(0);
-    return runEventLoopUntil(
-        [&] {
-          for (std::size_t unit = 0; unit < devices.size(); ++unit) {
-            unit::Unit& u = driver->program().unit(static_cast<int>(unit));
-            if (u.controls.Command6->text() != QStringLiteral("Disconnect") || u.readoutTimer->isActive())
-              return false;
-          }
-          return true;
-        },
-        20s);
-  }
-
-  BenchPlatform platform;
-  std::unique_ptr<app::Driver> driver;
-};
-
-/// The simulators and, where asked for, a relay in front of each.
-struct Lines {
-  Lines(const Options& options, bool relayed, const std::vector<std::string>& extra) {
-    for (int unit = 0; unit < options.units; ++unit) {
-      std::vector<std::string> arguments{"--no-register", "--seed", std::to_string(unit + 1)};
-      arguments.insert(arguments.end(), extra.begin(), extra.end());
-      simulators.push_back(std::make_unique<sim::testing::SimProcess>(options.simulator, arguments));
-      if (relayed) {
-        relays.push_back(std::make_unique<WireRelay>(simulators.back()->devicePath()));
-        devices.push_back(relays.back()->programDevice());
-      } else {
-        devices.push_back(simulators.back()->devicePath());
-      }
-    }
-  }
-  bool ready() const {
-    for (const auto& simulator : simulators)
-      if (simulator->devicePath().empty()) return false;
-    for (const auto& relay : relays)
-      if (!relay->ready()) return false;
-    return true;
-  }
-  std::vector<std::unique_ptr<sim::testing::SimProcess>> simulators;
-  std::vector<std::unique_ptr<WireRelay>> relays;
-  std::vector<std::string> devices;
-};
-
-int reportBoxes(const Window& window) {
-  for (const std::string& box : window.platform.boxesShown()) printText("box", box);
-  return window.platform.boxesShown().empty() ? 0 : 1;
 }
 
 // ---- start-up -----------------------------------------------------------------------------------------
@@ -292,13 +127,17 @@ int runLoad(const Options& options) {
   if (!lines.ready()) return 2;
   Window window;
   if (!window.connect(lines.devices)) return 3;
+  if (!options.focus.empty()) window.placeFocus(options.focus);
   runEventLoopFor(std::chrono::seconds(options.settleSeconds));
 
   const std::size_t writtenBefore = window.platform.writtenFrames().size();
+  WatchedCpu xServer(options.watched);
   const SteadyTime start = Clock::now();
   const double cpuStart = processCpuSeconds();
   const double rusageStart = rusageCpuSeconds();
+  xServer.start();
   runEventLoopFor(std::chrono::seconds(options.seconds));
+  xServer.stop();
   const double cpuEnd = processCpuSeconds();
   const double rusageEnd = rusageCpuSeconds();
   const SteadyTime end = Clock::now();
@@ -316,6 +155,15 @@ int runLoad(const Options& options) {
   if (polls > 0) {
     print("cpu_ms_per_poll", 1000 * (cpuEnd - cpuStart) / static_cast<double>(polls));
     print("cpu_rusage_ms_per_poll", 1000 * (rusageEnd - rusageStart) / static_cast<double>(polls));
+  }
+  // What the window's repaints cost the X server over the same window.
+  if (xServer.watching()) {
+    print("x_cpu_s", xServer.seconds());
+    print("x_cpu_precise_s", xServer.preciseSeconds());
+    if (polls > 0) {
+      print("x_cpu_ms_per_poll", 1000 * xServer.seconds() / static_cast<double>(polls));
+      print("x_cpu_precise_ms_per_poll", 1000 * xServer.preciseSeconds() / static_cast<double>(polls));
+    }
   }
   print("rss_kib", static_cast<double>(statusKib("VmRSS")));
   print("rss_peak_kib", static_cast<double>(statusKib("VmHWM")));
@@ -578,6 +426,9 @@ Options parse(int argc, char** argv) {
     if (key == "--seconds") options.seconds = std::stoi(value);
     if (key == "--presses") options.presses = std::stoi(value);
     if (key == "--settle") options.settleSeconds = std::stoi(value);
+    if (key == "--watch") options.watched = static_cast<pid_t>(std::stol(value));
+    if (key == "--focus") options.focus = value;
+    if (key == "--entries") options.historyEntries = std::stol(value);
   }
   return options;
 }
@@ -592,8 +443,8 @@ int main(int argc, char** argv) {
   if (options.mode == "startup") return runStartup(argc, argv);
   if (options.simulator.empty() || options.units < 0 || options.units > 3) {
     std::fprintf(stderr,
-                 "usage: live_bench startup | load|wire|jog --sim PATH [--units N] [--seconds S] "
-                 "[--presses P] [--settle S]\n");
+                 "usage: live_bench startup | load|wire|jog|history --sim PATH [--units N] [--seconds S] "
+                 "[--presses P] [--settle S] [--watch PID] [--focus port|none] [--entries E]\n");
     return 2;
   }
   QApplication application(argc, argv);
@@ -601,6 +452,7 @@ int main(int argc, char** argv) {
   if (options.mode == "load") result = runLoad(options);
   if (options.mode == "wire") result = runWire(options);
   if (options.mode == "jog") result = runJog(options);
+  if (options.mode == "history") result = runHistoryWindow(options);
   std::fflush(stdout);
   return result;
 }

@@ -134,6 +134,8 @@ class Session {
   bool hasAnswered() const { return answered_; }
   bool isFailed() const { return link_ == Link::Failed; }
   bool isAnswering() const { return answering_; }
+  /// A move or a stop is under way: from the command until the focuser stands, whatever the last reply.
+  bool isMoving() const { return motion_ != Motion::Resting; }
 
   std::optional<std::uint32_t> stepCount() const { return stepCount_; }
   std::optional<double> temperatureC() const { return temperatureC_; }

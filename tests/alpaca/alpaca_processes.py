@@ -49,6 +49,8 @@ class Simulator:
         if self.process.poll() is None:
             self.process.send_signal(signal.SIGTERM)
             self.process.wait(timeout=WAIT_BOUND_S)
+        self.process.stdout.close()
+        self.process.stderr.close()
 
 
 class Server:
@@ -82,7 +84,10 @@ class Server:
         try:
             self.process.wait(timeout=WAIT_BOUND_S)
         finally:
-            self.stderr += self.process.stderr.read()
+            if not self.process.stderr.closed:
+                self.stderr += self.process.stderr.read()
+                self.process.stderr.close()
+                self.process.stdout.close()
         return self.process.returncode
 
     def request(self, method, path, body=None, content_type="application/x-www-form-urlencoded"):

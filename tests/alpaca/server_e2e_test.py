@@ -87,7 +87,7 @@ class ServerRoads(unittest.TestCase):
         server = self.server("--config", str(self.config)).wait_until_serving()
         status, page = server.request("POST", "/setup/v1/focuser/0/setup", {"port": "/dev/null"})
         self.assertEqual(status, 400, page)
-        self.assertIn("/dev/null is not one of this machine&#39;s serial ports now", page)
+        self.assertIn("/dev/null is not one of this machine's serial ports now", page)
         self.assertNotIn("/dev/null", self.config.read_text())
         status, page = server.request("POST", "/setup/v1/focuser/0/setup", {"port": simulator.port})
         self.assertEqual(status, 200, page)
@@ -126,7 +126,7 @@ class ServerRoads(unittest.TestCase):
         try:
             server = self.server("--config", str(self.config), http_port=port)
             self.assertEqual(server.stop(by_signal=False), 1)
-            self.assertRegex(server.stderr, rf"merovan-alpaca: cannot listen on 127\.0\.0\.1:{port}: .+")
+            self.assertRegex(server.stderr, rf"^merovan-alpaca: Cannot listen for HTTP on 127\.0\.0\.1 port {port}: .+")
         finally:
             holder.close()
 

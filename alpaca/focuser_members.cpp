@@ -158,8 +158,9 @@ DeviceOutcome FocuserDevice::getDriverInfo(const Parameters&) {
                          .arg(build::versionText));
 }
 
+// ASCOM asks for the driver's version as "n.n", major and minor only; DriverInfo carries the whole of it.
 DeviceOutcome FocuserDevice::getDriverVersion(const Parameters&) {
-  return valueAnswer(build::versionText);
+  return valueAnswer(QString("%1.%2").arg(build::versionMajor).arg(build::versionMinor));
 }
 
 DeviceOutcome FocuserDevice::getInterfaceVersion(const Parameters&) {

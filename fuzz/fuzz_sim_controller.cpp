@@ -63,18 +63,18 @@ sim::ControllerSetup setupFrom(FuzzInput& input) {
   setup.temperature.driftCPerHour = within(input.byte(), -20, 20);
   setup.seed = input.number(2);
 
-  sim::ControllerSettings& s = setup.settings;
-  s.maxTravelSteps = wideWithin(input, sim::maxStepField);
-  s.positionSteps = wideWithin(input, s.maxTravelSteps);
-  s.gearRatioHundredThousandths = static_cast<int>(wideWithin(input, sim::maxGearRatioField));
-  s.coefficientThousandths = within(input.byte(), 0, sim::maxCoefficientField);
+  codec::ControllerSettings& s = setup.state.settings;
+  s.maxTravelSteps = static_cast<std::uint32_t>(wideWithin(input, sim::maxStepField));
+  setup.state.positionSteps = wideWithin(input, s.maxTravelSteps);
+  s.gearRatioHundredThousandths = static_cast<std::uint32_t>(wideWithin(input, sim::maxGearRatioField));
+  s.coefficientThousandths = static_cast<std::uint32_t>(within(input.byte(), 0, sim::maxCoefficientField));
   s.compensationOn = (input.byte() & 1) != 0;
   s.modelIndex = within(input.byte(), 0, sim::lastModelIndex);
   s.slewRate = within(input.byte(), sim::minSlewRate, sim::maxSlewRate);
   s.accelRamp =
       sim::minAccelRamp + static_cast<int>(wideWithin(input, sim::maxAccelRamp - sim::minAccelRamp));
   s.sampleSetting = within(input.byte(), 0, sim::lastSampleSetting);
-  if (!sim::settingsAreValid(s)) broken("the fuzzer's own settings are invalid", "");
+  if (!sim::stateIsValid(setup.state)) broken("the fuzzer's own settings are invalid", "");
   return setup;
 }
 
@@ -137,9 +137,9 @@ void checkController(sim::Controller& controller, LineCheck& line) {
     if (entry.kind == sim::LogEntry::Kind::Sent) line.checkReply(entry.bytes);
   }
   line.checkOutput(controller.takeOutput());
-  if (!sim::settingsAreValid(controller.settings())) broken("the settings left their ranges", "");
-  if (const std::optional<sim::ControllerSettings> saved = controller.takeSaveRequest()) {
-    if (!sim::settingsAreValid(*saved)) broken("settings saved out of their ranges", "");
+  if (!sim::stateIsValid(controller.state())) broken("the settings left their ranges", "");
+  if (const std::optional<sim::ControllerState> saved = controller.takeSaveRequest()) {
+    if (!sim::stateIsValid(*saved)) broken("settings saved out of their ranges", "");
   }
   if (const std::optional<std::chrono::milliseconds> next = controller.untilNextEvent()) {
     if (*next < 0ms) broken("the next event in the past", "");

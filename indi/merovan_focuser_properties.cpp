@@ -211,7 +211,7 @@ void MerovanFocuser::fillTemperature() {
 }
 
 void MerovanFocuser::fillSettings() {
-  const session::ControllerSettings& s = session_->settings();
+  const codec::ControllerSettings& s = session_->settings();
   settingsN_[GearRatio].value = s.gearRatioHundredThousandths / 100'000.0;
   settingsN_[Coefficient].value = s.coefficientThousandths / 1000.0;
   settingsN_[MaxTrip].value = session_->maxTripMm();

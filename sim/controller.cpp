@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "codec/command_grammar.h"
+#include "codec/frames.h"
 #include "codec/reply_writing.h"
 #include "codec/requests.h"
 #include "reply_writers.h"
@@ -22,10 +23,10 @@ constexpr double gearRatioHundredThousandthsPerMmPerStep = 1e7;  // mm per step 
 }  // namespace
 
 Controller::Controller(const ControllerSetup& setup)
-    : settings_(setup.settings),
+    : settings_(setup.state.settings),
       identity_(setup.identity),
       faults_(setup.faults),
-      motion_(setup.settings.positionSteps, setup.settings.maxTravelSteps),
+      motion_(setup.state.positionSteps, setup.state.settings.maxTravelSteps),
       sensor_(setup.temperature, setup.seed),
       output_(setup.faults.characterInterval, setup.faults.garbagePerSecond,
               setup.seed + lineNoiseSeedOffset) {}
@@ -73,16 +74,14 @@ std::optional<std::chrono::milliseconds> Controller::untilNextEvent() const {
   return next;
 }
 
-ControllerSettings Controller::settings() const {
-  auto current = settings_;
-  current.positionSteps = motion_.positionSteps();
-  return current;
+ControllerState Controller::state() const {
+  return {motion_.positionSteps(), settings_};
 }
 
 void Controller::handleFrame(const std::string& frame) {
   const auto command = codec::parseCommandFrame(frame);
   if (!command) return log(LogEntry::Kind::Malformed, frame);
-  if (isSettingWrite(command->code)) {
+  if (codec::isSettingWriteCode(command->code)) {
     const auto updated = applySettingWrite(settings_, command->code, command->payload);
     if (!updated) return log(LogEntry::Kind::Refused, frame);
     log(LogEntry::Kind::Received, frame);
@@ -94,37 +93,38 @@ void Controller::handleFrame(const std::string& frame) {
 
 void Controller::carryOut(char code, const std::string& payload) {
   switch (code) {
-    case '1':
+    case codec::commandCodes::moveUp:
       userMotion();
       return motion_.goTo(settings_.maxTravelSteps);
-    case '2':
+    case codec::commandCodes::moveDown:
       userMotion();
       return motion_.goTo(0);
-    case '3':
+    case codec::commandCodes::stop:
       userMotion();
       return motion_.stop();
-    case '9':
+    case codec::commandCodes::gotoAbsolute:
       userMotion();
       return motion_.goTo(digitsValue(payload).value_or(0));
-    case 'A':
+    case codec::commandCodes::gotoIncremental:
       userMotion();
       return motion_.goTo(motion_.positionSteps() + moveByDistance(payload));
-    case 'B':
+    case codec::commandCodes::syncAbsolute:
       userMotion();
       return motion_.sync(digitsValue(payload).value_or(0));
-    case 'F':
-      saveRequest_ = settings();
+    case codec::commandCodes::saveSettings:
+      saveRequest_ = state();
       return;
     default:
       return answer(code, payload);
   }
 }
 
-void Controller::applyWrite(char code, const ControllerSettings& updated) {
+void Controller::applyWrite(char code, const codec::ControllerSettings& updated) {
   settings_ = updated;
-  if (code == 'C') motion_.limitTo(settings_.maxTravelSteps);
+  if (code == codec::commandCodes::maxTravel) motion_.limitTo(settings_.maxTravelSteps);
   // New coefficient or switch: compensation starts afresh from here and now.
-  if (code == '0' || code == 'D') compensationReference_.reset();
+  if (code == codec::commandCodes::tempComp || code == codec::commandCodes::gearRatio)
+    compensationReference_.reset();
 }
 
 void Controller::answer(char code, const std::string& payload) {

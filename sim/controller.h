@@ -20,7 +20,7 @@
 namespace merovan::sim {
 
 struct ControllerSetup {
-  ControllerSettings settings;  ///< as loaded from the state file, or fresh
+  ControllerState state;  ///< as loaded from the state file, or fresh
   ControllerIdentity identity;
   TemperatureSetup temperature;
   FaultOptions faults;
@@ -59,8 +59,8 @@ class Controller {
 
   std::vector<LogEntry> takeLog() { return std::exchange(log_, {}); }
 
-  /// The settings to keep, once per ":FFPOWER#".
-  std::optional<ControllerSettings> takeSaveRequest() { return std::exchange(saveRequest_, std::nullopt); }
+  /// The settings and position to keep, once per ":FFPOWER#".
+  std::optional<ControllerState> takeSaveRequest() { return std::exchange(saveRequest_, std::nullopt); }
 
   /// True once the hang-up time has passed or a hang-up frame has come: the line is dead and the run
   /// should end.
@@ -72,7 +72,7 @@ class Controller {
   std::chrono::milliseconds now() const { return now_; }
 
   /// The settings as they stand, with the present position.
-  ControllerSettings settings() const;
+  ControllerState state() const;
   bool moving() const { return motion_.moving(); }
   double airTemperatureC() const { return sensor_.airC(); }
 
@@ -80,14 +80,14 @@ class Controller {
   bool pullsTheLine(std::string_view frame) const;
   void handleFrame(const std::string& frame);
   void carryOut(char code, const std::string& payload);
-  void applyWrite(char code, const ControllerSettings& updated);
+  void applyWrite(char code, const codec::ControllerSettings& updated);
   void answer(char code, const std::string& payload);
   void reply(const codec::ReplyForm& form, std::string data);
   void userMotion();
   void compensate();
   void log(LogEntry::Kind kind, std::string bytes);
 
-  ControllerSettings settings_;
+  codec::ControllerSettings settings_;  ///< the position is the motion's
   ControllerIdentity identity_;
   FaultOptions faults_;
   FrameReader reader_;
@@ -96,7 +96,7 @@ class Controller {
   LineOutput output_;
   std::chrono::milliseconds now_{0};
   std::vector<LogEntry> log_;
-  std::optional<ControllerSettings> saveRequest_;
+  std::optional<ControllerState> saveRequest_;
   bool hungUpOnFrame_ = false;
 
   // Where compensation started from: the air temperature and the position at that moment. Cleared by

@@ -1,18 +1,24 @@
-// The valid ranges of the stored settings.
+// The valid ranges of the stored settings and position.
 #include "controller_settings.h"
 
 namespace merovan::sim {
 
-bool settingsAreValid(const ControllerSettings& settings) {
-  return settings.maxTravelSteps >= 0 && settings.maxTravelSteps <= maxStepField &&
-         settings.positionSteps >= 0 && settings.positionSteps <= settings.maxTravelSteps &&
-         settings.gearRatioHundredThousandths >= 0 &&
-         settings.gearRatioHundredThousandths <= maxGearRatioField && settings.coefficientThousandths >= 0 &&
-         settings.coefficientThousandths <= maxCoefficientField && settings.modelIndex >= 0 &&
-         settings.modelIndex <= lastModelIndex && settings.slewRate >= minSlewRate &&
-         settings.slewRate <= maxSlewRate && settings.accelRamp >= minAccelRamp &&
-         settings.accelRamp <= maxAccelRamp && settings.sampleSetting >= 0 &&
-         settings.sampleSetting <= lastSampleSetting && settings.description.size() == descriptionLength;
+namespace {
+
+bool within(std::int64_t value, std::int64_t lowest, std::int64_t highest) {
+  return value >= lowest && value <= highest;
+}
+
+}  // namespace
+
+bool stateIsValid(const ControllerState& state) {
+  const codec::ControllerSettings& s = state.settings;
+  return within(s.maxTravelSteps, 0, maxStepField) && within(state.positionSteps, 0, s.maxTravelSteps) &&
+         within(s.gearRatioHundredThousandths, 0, maxGearRatioField) &&
+         within(s.coefficientThousandths, 0, maxCoefficientField) &&
+         within(s.modelIndex, 0, lastModelIndex) && within(s.slewRate, minSlewRate, maxSlewRate) &&
+         within(s.accelRamp, minAccelRamp, maxAccelRamp) && within(s.sampleSetting, 0, lastSampleSetting) &&
+         s.description.size() == descriptionLength;
 }
 
 std::string fixedWidthText(std::string text, std::size_t length) {

@@ -1,9 +1,11 @@
-// What a simulated controller stores and reports: its settings, its identity, and the valid ranges.
+// What a simulated controller stores and reports: its settings and position, its identity, and the valid
+// ranges.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "codec/controller_settings.h"
 #include "codec/reply_forms.h"
 #include "codec/settings_burst.h"
 
@@ -22,21 +24,18 @@ inline constexpr int maxCoefficientField = codec::mostCoefficientThousandths;   
 inline constexpr std::size_t descriptionLength = codec::descriptionReply.data().width();
 inline constexpr std::size_t identityLength = codec::identityReply.data().width();
 
-/// The settings ":FFPOWER#" saves and the next run loads. Fresh values are those the program writes
-/// when it formats a controller, with the motion profile in the middle of its ranges.
-struct ControllerSettings {
-  std::int64_t positionSteps = 7161;        ///< where the focuser stands, 0 to maxTravelSteps
-  std::int64_t maxTravelSteps = 14323;      ///< upper limit of motion, in steps
-  int gearRatioHundredThousandths = 20940;  ///< hundredths of a millimetre per step x 100000
-  int coefficientThousandths = 100;         ///< compensation, thousandths of a mm per degree C
-  bool compensationOn = false;
-  int modelIndex = 1;                           ///< 0 to 4
-  int slewRate = 500;                           ///< full-speed step period in microseconds, 350 to 1000
-  int accelRamp = 2000;                         ///< acceleration in steps per second squared, 1500 to 3000
-  int sampleSetting = 2;                        ///< 0 to 3: the sensor averages 16, 32, 64 or 128 samples
-  std::string description = "Simulator      ";  ///< exactly 15 bytes
+/// A fresh controller's settings: the factory defaults the program writes when it formats a controller,
+/// with the motion profile in the middle of its ranges and a description that names the simulator.
+inline codec::ControllerSettings freshSettings() {
+  return {.slewRate = 500, .accelRamp = 2000, .sampleSetting = 2, .description = "Simulator      "};
+}
 
-  bool operator==(const ControllerSettings&) const = default;
+/// What ":FFPOWER#" saves and the next run loads: the settings and where the focuser stands.
+struct ControllerState {
+  std::int64_t positionSteps = 7161;  ///< 0 to the maximum travel
+  codec::ControllerSettings settings = freshSettings();
+
+  bool operator==(const ControllerState&) const = default;
 };
 
 /// Who the controller says it is. Versions are three characters, dates two two-character parts.
@@ -49,7 +48,7 @@ struct ControllerIdentity {
 };
 
 /// Whether every field is within what the controller accepts and reports.
-bool settingsAreValid(const ControllerSettings& settings);
+bool stateIsValid(const ControllerState& state);
 
 /// Text cut or filled with spaces to exactly `length` bytes.
 std::string fixedWidthText(std::string text, std::size_t length);

@@ -4,14 +4,14 @@
 #include <utility>
 
 #include "codec/command_grammar.h"
+#include "codec/frames.h"
 
 namespace merovan::sim {
 namespace {
 
 constexpr char frameStart = ':';
 constexpr char frameEnd = '#';
-constexpr std::size_t headerLength = 3;  // ":F" and the code
-constexpr char descriptionWriteCode = 'm';
+constexpr std::size_t headerLength = codec::commandCodePosition + 1;
 
 }  // namespace
 
@@ -23,7 +23,8 @@ std::vector<ReceivedPiece> FrameReader::receive(std::string_view bytes) {
 }
 
 void FrameReader::take(char c, std::vector<ReceivedPiece>& pieces) {
-  const bool inDescription = payloadLength_ && frame_[2] == descriptionWriteCode;
+  const bool inDescription =
+      payloadLength_ && frame_[codec::commandCodePosition] == codec::commandCodes::description;
   if (c == frameStart && !inDescription) {
     abandonFrame();
     startFrame(pieces);
@@ -34,7 +35,7 @@ void FrameReader::take(char c, std::vector<ReceivedPiece>& pieces) {
     return;
   }
   frame_ += c;
-  if (frame_.size() == 2 && c != 'F') {
+  if (frame_.size() == codec::commandFrameStart.size() && c != codec::commandFrameStart.back()) {
     abandonFrame();
   } else if (frame_.size() == headerLength) {
     payloadLength_ = codec::commandPayloadLength(c);

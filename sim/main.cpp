@@ -31,12 +31,12 @@ int fail(const std::string& message) {
   return exitFailed;
 }
 
-std::optional<ControllerSettings> initialSettings(const SimOptions& options, const std::string& description) {
-  ControllerSettings settings;
-  settings.description = fixedWidthText(description, descriptionLength);
-  if (!options.stateFile) return settings;
-  if (loadStateFile(*options.stateFile, settings) == LoadResult::Unreadable) return std::nullopt;
-  return settings;
+std::optional<ControllerState> initialState(const SimOptions& options, const std::string& description) {
+  ControllerState state;
+  state.settings.description = fixedWidthText(description, descriptionLength);
+  if (!options.stateFile) return state;
+  if (loadStateFile(*options.stateFile, state) == LoadResult::Unreadable) return std::nullopt;
+  return state;
 }
 
 // The pseudo-terminal's entry in the port lists: claimed when made, removed when the run ends by any way,
@@ -76,9 +76,9 @@ int runWith(const SimOptions& options) {
   const std::optional<int> comNumber = listing ? listing->comNumber() : std::nullopt;
 
   ControllerSetup setup;
-  const auto settings = initialSettings(options, "Simulator " + unitName(comNumber));
-  if (!settings) return fail("cannot read the state file " + options.stateFile->string());
-  setup.settings = *settings;
+  const auto state = initialState(options, "Simulator " + unitName(comNumber));
+  if (!state) return fail("cannot read the state file " + options.stateFile->string());
+  setup.state = *state;
   setup.identity.identityCode = fixedWidthText(
       options.identityCode.value_or(comNumber ? "MRVSIM-" + unitName(comNumber) : "MRVSIM"), identityLength);
   setup.temperature = options.temperature;

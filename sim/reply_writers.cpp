@@ -14,7 +14,6 @@ namespace {
 using Writer = std::string (*)(ReplySources&);
 
 constexpr double gearRatioScale = 100'000.0;
-constexpr char noProbeFiller = '-';
 
 // Steps x gear ratio in hundredths of a millimetre, held at the field's highest when the travel is longer.
 std::string position(ReplySources& sources) {
@@ -28,7 +27,7 @@ std::string position(ReplySources& sources) {
 // A sign, then the magnitude in hundredths of a degree; dashes over the whole data without a probe.
 std::string temperature(ReplySources& sources) {
   const std::optional<double> reading = sources.sensor.read(sources.settings.sampleSetting);
-  if (!reading) return codec::blankData(codec::temperatureReply, noProbeFiller);
+  if (!reading) return codec::blankData(codec::temperatureReply, codec::noProbeDash);
   const auto hundredths = std::llround(*reading * 100.0);
   const auto magnitude = codec::fields::temperatureMagnitude;
   std::string data = codec::blankData(codec::temperatureReply);
@@ -53,7 +52,7 @@ std::string gearRatio(ReplySources& sources) {
 
 std::string tempComp(ReplySources& sources) {
   namespace fields = codec::fields;
-  const ControllerSettings& settings = sources.settings;
+  const codec::ControllerSettings& settings = sources.settings;
   std::string data = codec::blankData(codec::tempCompReply);
   codec::placeField(data, fields::coefficientDigits,
                     codec::digitsFor(fields::coefficientDigits, settings.coefficientThousandths));

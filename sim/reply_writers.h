@@ -13,7 +13,7 @@ namespace merovan::sim {
 /// What the replies are written from, as the controller stands at the moment of the request.
 struct ReplySources {
   std::int64_t positionSteps;
-  const ControllerSettings& settings;
+  const codec::ControllerSettings& settings;
   const ControllerIdentity& identity;
   TemperatureSensor& sensor;  ///< read only by the temperature's writer, since each reading adds noise
 };

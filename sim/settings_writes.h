@@ -10,13 +10,10 @@
 
 namespace merovan::sim {
 
-/// Whether `code` is one of the seven setting writes.
-bool isSettingWrite(char code);
-
 /// The settings after write `code` with `payload` (already checked against the frame grammar), or
 /// std::nullopt when the controller refuses its value.
-std::optional<ControllerSettings> applySettingWrite(const ControllerSettings& settings, char code,
-                                                    std::string_view payload);
+std::optional<codec::ControllerSettings> applySettingWrite(const codec::ControllerSettings& settings,
+                                                           char code, std::string_view payload);
 
 /// The signed step count of a ":FA" payload (checked against the grammar): '2' moves up, '1' down.
 std::int64_t moveByDistance(std::string_view payload);

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "build_settings.h"
+#include "codec/frames.h"
 #include "codec/reply_table.h"
 #include "core/number_rules.h"
 #include "number_text.h"
@@ -79,7 +80,8 @@ std::optional<std::string> setFaultyCodes(SimOptions& options, const std::string
 // Repeated, each adds a frame start; every frame begins with ":F", so a shorter start would pull the line
 // on the first frame of all.
 std::optional<std::string> addHangUpFrame(SimOptions& options, const std::string& value) {
-  if (value.size() < 3 || !value.starts_with(":F")) return "needs the start of a frame, such as :F1MUP00#";
+  if (value.size() <= codec::commandCodePosition || !value.starts_with(codec::commandFrameStart))
+    return "needs the start of a frame, such as :F1MUP00#";
   options.faults.hangUpOn.push_back(value);
   return std::nullopt;
 }

@@ -17,37 +17,43 @@ namespace {
 constexpr std::string_view header = "# merovan-sim controller state\n";
 
 // Each key with how its value is read into the settings; false for a value that does not read.
-using FieldReader = std::function<bool(std::string_view, ControllerSettings&)>;
+using FieldReader = std::function<bool(std::string_view, ControllerState&)>;
 
 template <typename Number>
-FieldReader numberInto(Number ControllerSettings::*field) {
-  return [field](std::string_view text, ControllerSettings& settings) {
-    const auto value = parseWholeNumber<Number>(text);
-    if (value) settings.*field = *value;
-    return value.has_value();
+bool readNumber(std::string_view text, Number& into) {
+  const auto value = parseWholeNumber<Number>(text);
+  if (value) into = *value;
+  return value.has_value();
+}
+
+template <typename Number>
+FieldReader numberInto(Number codec::ControllerSettings::*field) {
+  return [field](std::string_view text, ControllerState& state) {
+    return readNumber(text, state.settings.*field);
   };
 }
 
 const std::map<std::string_view, FieldReader>& fieldReaders() {
   static const std::map<std::string_view, FieldReader> readers{
-      {"position", numberInto(&ControllerSettings::positionSteps)},
-      {"max-travel", numberInto(&ControllerSettings::maxTravelSteps)},
-      {"gear-ratio", numberInto(&ControllerSettings::gearRatioHundredThousandths)},
-      {"coefficient", numberInto(&ControllerSettings::coefficientThousandths)},
+      {"position",
+       [](std::string_view text, ControllerState& state) { return readNumber(text, state.positionSteps); }},
+      {"max-travel", numberInto(&codec::ControllerSettings::maxTravelSteps)},
+      {"gear-ratio", numberInto(&codec::ControllerSettings::gearRatioHundredThousandths)},
+      {"coefficient", numberInto(&codec::ControllerSettings::coefficientThousandths)},
       {"compensation",
-       [](std::string_view text, ControllerSettings& settings) {
-         settings.compensationOn = text == "on";
+       [](std::string_view text, ControllerState& state) {
+         state.settings.compensationOn = text == "on";
          return text == "on" || text == "off";
        }},
-      {"model", numberInto(&ControllerSettings::modelIndex)},
-      {"slew-rate", numberInto(&ControllerSettings::slewRate)},
-      {"accel-ramp", numberInto(&ControllerSettings::accelRamp)},
-      {"samples", numberInto(&ControllerSettings::sampleSetting)},
+      {"model", numberInto(&codec::ControllerSettings::modelIndex)},
+      {"slew-rate", numberInto(&codec::ControllerSettings::slewRate)},
+      {"accel-ramp", numberInto(&codec::ControllerSettings::accelRamp)},
+      {"samples", numberInto(&codec::ControllerSettings::sampleSetting)},
       {"description",
-       [](std::string_view text, ControllerSettings& settings) {
+       [](std::string_view text, ControllerState& state) {
          if (text.size() < 2 || text.front() != '"' || text.back() != '"') return false;
          const auto bytes = core::unescapedBytes(text.substr(1, text.size() - 2));
-         if (bytes) settings.description = *bytes;
+         if (bytes) state.settings.description = *bytes;
          return bytes.has_value();
        }},
   };
@@ -56,12 +62,13 @@ const std::map<std::string_view, FieldReader>& fieldReaders() {
 
 }  // namespace
 
-std::string formatStateFile(const ControllerSettings& settings) {
+std::string formatStateFile(const ControllerState& state) {
+  const codec::ControllerSettings& settings = state.settings;
   std::string text(header);
   const auto line = [&text](std::string_view key, const std::string& value) {
     text.append(key).append(" ").append(value).append("\n");
   };
-  line("position", wholeNumberText(settings.positionSteps));
+  line("position", wholeNumberText(state.positionSteps));
   line("max-travel", wholeNumberText(settings.maxTravelSteps));
   line("gear-ratio", wholeNumberText(settings.gearRatioHundredThousandths));
   line("coefficient", wholeNumberText(settings.coefficientThousandths));
@@ -77,8 +84,8 @@ std::string formatStateFile(const ControllerSettings& settings) {
   return text;
 }
 
-std::optional<ControllerSettings> parseStateFile(std::string_view text) {
-  ControllerSettings settings;
+std::optional<ControllerState> parseStateFile(std::string_view text) {
+  ControllerState state;
   std::map<std::string_view, bool> seen;
   while (!text.empty()) {
     const auto lineEnd = text.find('\n');
@@ -89,14 +96,14 @@ std::optional<ControllerSettings> parseStateFile(std::string_view text) {
     if (space == std::string_view::npos) return std::nullopt;
     const auto reader = fieldReaders().find(line.substr(0, space));
     if (reader == fieldReaders().end() || seen[reader->first]) return std::nullopt;
-    if (!reader->second(line.substr(space + 1), settings)) return std::nullopt;
+    if (!reader->second(line.substr(space + 1), state)) return std::nullopt;
     seen[reader->first] = true;
   }
-  if (seen.size() != fieldReaders().size() || !settingsAreValid(settings)) return std::nullopt;
-  return settings;
+  if (seen.size() != fieldReaders().size() || !stateIsValid(state)) return std::nullopt;
+  return state;
 }
 
-LoadResult loadStateFile(const std::filesystem::path& path, ControllerSettings& settings) {
+LoadResult loadStateFile(const std::filesystem::path& path, ControllerState& state) {
   std::error_code error;
   if (!std::filesystem::exists(path, error)) return error ? LoadResult::Unreadable : LoadResult::Missing;
   std::ifstream file(path, std::ios::binary);
@@ -105,16 +112,16 @@ LoadResult loadStateFile(const std::filesystem::path& path, ControllerSettings& 
   if (!file) return LoadResult::Unreadable;
   const auto loaded = parseStateFile(content.str());
   if (!loaded) return LoadResult::Unreadable;
-  settings = *loaded;
+  state = *loaded;
   return LoadResult::Loaded;
 }
 
-bool saveStateFile(const std::filesystem::path& path, const ControllerSettings& settings) {
+bool saveStateFile(const std::filesystem::path& path, const ControllerState& state) {
   auto temporary = path;
   temporary += ".new";
   {
     std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-    file << formatStateFile(settings);
+    file << formatStateFile(state);
     if (!file.flush()) return false;
   }
   std::error_code error;

@@ -14,6 +14,7 @@
 
 #include "app/panel_layout.h"
 #include "app/pictures.h"
+#include "codec/settings_burst.h"
 #include "unit/colours.h"
 #include "unit/panel_widgets.h"
 
@@ -32,11 +33,11 @@ struct SliderRange {
   int minimum;
   int maximum;
 };
-constexpr SliderRange slewRateRange{350, 1000};
-constexpr SliderRange rampRange{1500, 3000};
+constexpr SliderRange slewRateRange{codec::lowestSlewRate, codec::highestSlewRate};
+constexpr SliderRange rampRange{codec::lowestAccelRamp, codec::highestAccelRamp};
 
 // The sample-count selector 0..3 starts at 2, the setting the sample-count box's "64" stands for.
-constexpr int sampleSettingCount = 4;
+constexpr int sampleSettingCount = codec::highestSampleSetting + 1;
 constexpr int startSampleSetting = 2;
 
 QString qText(std::string_view text) {

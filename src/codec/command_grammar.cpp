@@ -3,6 +3,8 @@
 
 #include <array>
 
+#include "codec/frames.h"
+
 namespace merovan::codec {
 
 namespace {
@@ -21,15 +23,42 @@ constexpr char directionDigit = 'r';    // '2' positive, '1' negative
 constexpr char samplesDigit = 's';      // sample-count setting 0 to 3
 constexpr char anyByte = '*';
 
+// A fixed frame's row: its code, and its word as the pattern.
+constexpr CommandForm fixedForm(std::string_view frame) {
+  return {commandCodeOf(frame),
+          frame.substr(commandCodePosition + 1, frame.size() - commandCodePosition - 2)};
+}
+
 // Rows of one code have patterns of the same length; the first row gives that length.
-constexpr std::array<CommandForm, 28> commandForms{{
-    {'1', "MUP00"}, {'2', "MDOW0"},           {'3', "STOP0"},   {'6', "ASKP0"},   {'5', "ASKT0"},
-    {'8', "ASKS0"}, {'8', "ASKS1"},           {'7', "ASKC0"},   {'E', "ASKGR"},   {'G', "SPMAX"},
-    {'H', "SPMIN"}, {'L', "SPCOM"},           {'M', "DESCR"},   {'N', "FIRMW"},   {'V', "ERSIO"},
-    {'I', "DCODE"}, {'F', "POWER"},           {'9', "ddddddd"}, {'A', "rdddddd"}, {'B', "ddddddd"},
-    {'0', "mdddc"}, {'D', "ddddd"},           {'C', "ddddddd"}, {'g', "ddddd"},   {'h', "ddddd"},
-    {'l', "s5000"}, {'m', "***************"},
-}};
+constexpr std::array commandForms{std::to_array<CommandForm>({
+    fixedForm(moveUpFrame),
+    fixedForm(moveDownFrame),
+    fixedForm(stopFrame),
+    fixedForm(askPositionFrame),
+    fixedForm(askTemperatureFrame),
+    fixedForm(askStepCountFrame),
+    fixedForm(askMaxTravelFrame),
+    fixedForm(askTempCompFrame),
+    fixedForm(askGearRatioFrame),
+    fixedForm(askSlewRateFrame),
+    fixedForm(askAccelRampFrame),
+    fixedForm(askTempSamplesFrame),
+    fixedForm(askDescriptionFrame),
+    fixedForm(askFirmwareFrame),
+    fixedForm(askHardwareFrame),
+    fixedForm(askIdentityFrame),
+    fixedForm(saveSettingsFrame),
+    {commandCodes::gotoAbsolute, "ddddddd"},
+    {commandCodes::gotoIncremental, "rdddddd"},
+    {commandCodes::syncAbsolute, "ddddddd"},
+    {commandCodes::tempComp, "mdddc"},
+    {commandCodes::gearRatio, "ddddd"},
+    {commandCodes::maxTravel, "ddddddd"},
+    {commandCodes::slewRate, "ddddd"},
+    {commandCodes::accelRamp, "ddddd"},
+    {commandCodes::tempSamples, "s5000"},
+    {commandCodes::description, "***************"},
+})};
 
 bool fitsPatternByte(char pattern, char byte) {
   switch (pattern) {
@@ -61,7 +90,7 @@ bool fitsPattern(std::string_view pattern, std::string_view payload) {
 }  // namespace
 
 std::optional<CommandFrame> parseCommandFrame(std::string_view frame) {
-  constexpr std::string_view start = ":F";
+  constexpr std::string_view start = commandFrameStart;
   if (frame.size() < start.size() + 2 || !frame.starts_with(start) || frame.back() != '#')
     return std::nullopt;
   const char code = frame[start.size()];

@@ -12,7 +12,7 @@ namespace {
 constexpr std::size_t descriptionWidth = 15;
 
 std::string frame(char code, std::string_view payload) {
-  std::string text = ":F";
+  std::string text(commandFrameStart);
   text += code;
   text.append(payload).append(1, '#');
   return text;
@@ -36,45 +36,45 @@ std::string descriptionField(std::string_view text) {
 }
 
 std::string gotoAbsoluteFrame(std::uint64_t targetStep) {
-  return frame('9', digitField(targetStep, 7));
+  return frame(commandCodes::gotoAbsolute, digitField(targetStep, 7));
 }
 
 std::string gotoIncrementalFrame(Direction direction, std::uint64_t stepCount) {
-  const char directionDigit = direction == Direction::Positive ? '2' : '1';
-  return frame('A', directionDigit + digitField(stepCount, 6));
+  return frame(commandCodes::gotoIncremental, directionDigit(direction) + digitField(stepCount, 6));
 }
 
 std::string syncAbsoluteFrame(std::uint64_t stepNumber) {
-  return frame('B', digitField(stepNumber, 7));
+  return frame(commandCodes::syncAbsolute, digitField(stepNumber, 7));
 }
 
 std::string tempCompFrame(int modelIndex, std::uint64_t coefficientThousandths, bool compensationOn) {
-  return frame('0', digitField(static_cast<std::uint64_t>(modelIndex), 1) +
-                        digitField(coefficientThousandths, 3) + compensationFlagDigit(compensationOn));
+  return frame(commandCodes::tempComp, digitField(static_cast<std::uint64_t>(modelIndex), 1) +
+                                           digitField(coefficientThousandths, 3) +
+                                           compensationFlagDigit(compensationOn));
 }
 
 std::string gearRatioFrame(std::uint64_t gearRatioHundredThousandths) {
-  return frame('D', digitField(gearRatioHundredThousandths, 5));
+  return frame(commandCodes::gearRatio, digitField(gearRatioHundredThousandths, 5));
 }
 
 std::string maxTravelFrame(std::uint64_t maxTravelSteps) {
-  return frame('C', digitField(maxTravelSteps, 7));
+  return frame(commandCodes::maxTravel, digitField(maxTravelSteps, 7));
 }
 
 std::string slewRateFrame(std::uint64_t slewRate) {
-  return frame('g', digitField(slewRate, 5));
+  return frame(commandCodes::slewRate, digitField(slewRate, 5));
 }
 
 std::string accelRampFrame(std::uint64_t accelRamp) {
-  return frame('h', digitField(accelRamp, 5));
+  return frame(commandCodes::accelRamp, digitField(accelRamp, 5));
 }
 
 std::string tempSamplesFrame(int sampleSetting) {
-  return frame('l', digitField(static_cast<std::uint64_t>(sampleSetting), 1) + "5000");
+  return frame(commandCodes::tempSamples, digitField(static_cast<std::uint64_t>(sampleSetting), 1) + "5000");
 }
 
 std::string descriptionFrame(std::string_view description) {
-  return frame('m', descriptionField(description));
+  return frame(commandCodes::description, descriptionField(description));
 }
 
 }  // namespace merovan::codec

@@ -26,7 +26,48 @@ inline constexpr std::string_view askHardwareFrame = ":FVERSIO#";
 inline constexpr std::string_view askIdentityFrame = ":FIDCODE#";
 inline constexpr std::string_view saveSettingsFrame = ":FFPOWER#";
 
+/// Every frame to a controller opens with these two bytes, then its code.
+inline constexpr std::string_view commandFrameStart = ":F";
+inline constexpr std::size_t commandCodePosition = commandFrameStart.size();
+
+constexpr char commandCodeOf(std::string_view frame) {
+  return frame[commandCodePosition];
+}
+
+/// The code of each command, for a reader that tells the frames apart by it (the simulator).
+namespace commandCodes {
+inline constexpr char moveUp = commandCodeOf(moveUpFrame);
+inline constexpr char moveDown = commandCodeOf(moveDownFrame);
+inline constexpr char stop = commandCodeOf(stopFrame);
+inline constexpr char saveSettings = commandCodeOf(saveSettingsFrame);
+inline constexpr char gotoAbsolute = '9';
+inline constexpr char gotoIncremental = 'A';
+inline constexpr char syncAbsolute = 'B';
+// The settings' writes.
+inline constexpr char tempComp = '0';
+inline constexpr char gearRatio = 'D';
+inline constexpr char maxTravel = 'C';
+inline constexpr char slewRate = 'g';
+inline constexpr char accelRamp = 'h';
+inline constexpr char tempSamples = 'l';
+inline constexpr char description = 'm';
+}  // namespace commandCodes
+
+/// Whether `code` is one of the seven settings' writes.
+constexpr bool isSettingWriteCode(char code) {
+  using namespace commandCodes;
+  for (const char write : {tempComp, gearRatio, maxTravel, slewRate, accelRamp, tempSamples, description}) {
+    if (code == write) return true;
+  }
+  return false;
+}
+
 enum class Direction { Positive, Negative };
+
+/// The first payload digit of an incremental move.
+constexpr char directionDigit(Direction direction) {
+  return direction == Direction::Positive ? '2' : '1';
+}
 
 /// A whole number as exactly `width` decimal digits: zeros in front, and only the last `width`
 /// characters kept when the number is longer.

@@ -74,6 +74,9 @@ constexpr char compensationFlagDigit(bool compensationOn) {
   return static_cast<char>('0' + (compensationOn ? compensationOnFlag : compensationOffFlag));
 }
 
+/// A controller without a probe fills the temperature's data with this character.
+inline constexpr char noProbeDash = '-';
+
 static_assert(positionReply.holds(fields::positionWholeMillimetres) &&
               positionReply.holds(fields::positionFraction));
 static_assert(temperatureReply.holds(fields::temperatureSign) &&

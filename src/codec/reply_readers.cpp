@@ -138,8 +138,10 @@ constexpr ReplyTable<Reader> readers = makeReplyTable<Reader>({
 }  // namespace
 
 bool holdsNoProbeDashes(std::string_view rxBuffer) {
-  return replyField(rxBuffer, fields::temperatureWholeDegrees) == "---" &&
-         replyField(rxBuffer, fields::temperatureTenths) == "-";
+  const auto dashed = [rxBuffer](ReplyField field) {
+    return replyField(rxBuffer, field) == std::string(field.width(), noProbeDash);
+  };
+  return dashed(fields::temperatureWholeDegrees) && dashed(fields::temperatureTenths);
 }
 
 ControllerReply readControllerReply(std::string_view rxBuffer) {

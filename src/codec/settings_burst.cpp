@@ -71,7 +71,7 @@ std::string burstMaxTravelFrame(double writtenMaxTripMm, double gearRatioInUse) 
 std::string withoutFrameDelimiters(std::string_view text) {
   std::string cleaned(text);
   for (char& c : cleaned) {
-    if (c == ':' || c == '#') c = ' ';
+    if (isFrameDelimiter(c)) c = frameDelimiterStandIn;
   }
   return cleaned;
 }

@@ -83,7 +83,11 @@ std::string burstGearRatioFrame(double gearRatioInUse);                         
 std::string burstMaxTravelFrame(double writtenMaxTripMm, double gearRatioInUse);          // frame 3
 std::string burstDescriptionFrame(std::string_view description);                          // frame 7
 
-/// ':' and '#' end a frame on the line; inside a description they go as spaces.
+/// ':' and '#' end a frame on the line; inside a description each goes as a space.
+constexpr bool isFrameDelimiter(char c) {
+  return c == ':' || c == '#';
+}
+inline constexpr char frameDelimiterStandIn = ' ';
 std::string withoutFrameDelimiters(std::string_view text);
 
 struct BurstFrame {

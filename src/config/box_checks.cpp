@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <cmath>
 
+#include "codec/settings_burst.h"
 #include "config/reported_travel.h"
 #include "core/number_rules.h"
 #include "unit/message.h"
@@ -12,11 +13,6 @@
 namespace merovan::config {
 
 namespace {
-
-constexpr double highestCoefficient = 0.999;
-constexpr double lowestMaxTrip = 5;
-constexpr double highestMaxTrip = 999;
-constexpr double highestGearRatio = 0.99999;
 
 bool decimalComma(const unit::Unit& unit) {
   return core::isSet(unit.shared.values.decimalComma);
@@ -49,7 +45,7 @@ std::optional<double> normaliseNumberBox(unit::Unit& unit, QLineEdit* box) {
 
 std::optional<double> checkCoefficientBox(unit::Unit& unit) {
   const std::optional<double> coefficient = normaliseNumberBox(unit, unit.controls.Text3);
-  if (!coefficient || !(*coefficient >= 0 && *coefficient <= highestCoefficient)) {
+  if (!coefficient || !(*coefficient >= 0 && *coefficient <= codec::highestCoefficient)) {
     reject(unit, unit.controls.Text3, "0.100", coefficientRangeMessage);
     return std::nullopt;
   }
@@ -58,7 +54,7 @@ std::optional<double> checkCoefficientBox(unit::Unit& unit) {
 
 std::optional<int> checkMaxTripBox(unit::Unit& unit) {
   const std::optional<double> maxTrip = normaliseNumberBox(unit, unit.controls.Text10);
-  if (!maxTrip || !(*maxTrip >= lowestMaxTrip && *maxTrip <= highestMaxTrip)) {
+  if (!maxTrip || !(*maxTrip >= codec::lowestMaxTripMm && *maxTrip <= codec::highestMaxTripMm)) {
     reject(unit, unit.controls.Text10, "005", maxTripRangeMessage);
     return std::nullopt;
   }
@@ -70,7 +66,7 @@ std::optional<int> checkMaxTripBox(unit::Unit& unit) {
 
 std::optional<double> checkGearRatioBox(unit::Unit& unit) {
   const std::optional<double> ratio = normaliseNumberBox(unit, unit.controls.Text9);
-  if (!ratio || !(*ratio >= 0 && *ratio <= highestGearRatio)) {
+  if (!ratio || !(*ratio >= 0 && *ratio <= codec::highestGearRatio)) {
     reject(unit, unit.controls.Text9, "0.10000", gearRatioRangeMessage);
     return std::nullopt;
   }

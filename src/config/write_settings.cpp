@@ -77,10 +77,13 @@ void showMaxTripWritten(unit::Unit& unit, const codec::BurstSettings& settings) 
       QString::fromStdString(core::zeroFilled(core::formatNumber(maxTrip, '.'), 3)));
 }
 
-// ':' and '#' end a frame on the line; the box shows them as the spaces the frame carries.
+// The box shows the frame's delimiters as the stand-ins the frame carries. It is changed character by
+// character, not through the line's bytes, so that a character the line cannot carry stays as typed.
 void showDescriptionWritten(unit::Unit& unit, const codec::BurstSettings&) {
   QString text = unit.controls.Text16->text();
-  text.replace(QLatin1Char(':'), QLatin1Char(' ')).replace(QLatin1Char('#'), QLatin1Char(' '));
+  for (QChar& c : text) {
+    if (codec::isFrameDelimiter(c.toLatin1())) c = QLatin1Char(codec::frameDelimiterStandIn);
+  }
   unit.controls.Text16->setText(fixedLengthDescription(text));
 }
 

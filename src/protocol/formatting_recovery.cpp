@@ -1,6 +1,7 @@
 // Default settings written and saved in four frames, each followed by a pause, then a fresh read-out.
 #include "protocol/formatting_recovery.h"
 
+#include "codec/controller_settings.h"
 #include "codec/frames.h"
 #include "unit/message.h"
 #include "unit/send_frame.h"
@@ -10,16 +11,12 @@ namespace merovan::protocol {
 
 namespace {
 
-constexpr std::uint64_t defaultMaxTravelSteps = 14323;
-constexpr std::uint64_t defaultGearRatioHundredThousandths = 20940;
-constexpr int defaultModelIndex = 1;
-constexpr std::uint64_t defaultCoefficientThousandths = 100;
-
 bool sendDefaultsAndSave(unit::Unit& unit) {
   platform::Clock& clock = unit.shared.platform.clock();
-  for (std::string frame : {codec::maxTravelFrame(defaultMaxTravelSteps),
-                            codec::gearRatioFrame(defaultGearRatioHundredThousandths),
-                            codec::tempCompFrame(defaultModelIndex, defaultCoefficientThousandths, false)}) {
+  for (std::string frame :
+       {codec::maxTravelFrame(codec::factoryMaxTravelSteps),
+        codec::gearRatioFrame(codec::factoryGearRatioHundredThousandths),
+        codec::tempCompFrame(codec::factoryModelIndex, codec::factoryCoefficientThousandths, false)}) {
     if (!unit::sendFrameFromBuffer(unit, std::move(frame))) return false;
     clock.wait(recoveryFramePause);
   }

@@ -6,6 +6,7 @@
 #include <QTabBar>
 
 #include "codec/reply_readers.h"
+#include "codec/settings_burst.h"
 #include "core/number_rules.h"
 #include "protocol/reply_fields.h"
 #include "unit/colours.h"
@@ -75,7 +76,7 @@ void handleMaxTravelReply(unit::Unit& unit) {
 void handleGearRatioReply(unit::Unit& unit) {
   showReadValue(unit, unit.controls.Text9, belowOneText(unit, fields::gearRatioDigits));
   const double ratio = replyNumber(unit, fields::gearRatioDigits) / 100000;
-  unit.record.gearRatio = ratio == 0 ? defaultGearRatio : ratio;
+  unit.record.gearRatio = codec::gearRatioInUse(ratio);
   unit.shownTravel.gearRatio = shownNumber(unit.shared, unit.controls.Text9->text());
   traceNumber(unit.shared, unit.record.gearRatio);
 }
@@ -85,7 +86,7 @@ void handleTempCompReply(unit::Unit& unit) {
   showReadValue(unit, c.Text3, belowOneText(unit, fields::coefficientDigits));
   // While the reply sets the model list, choosing the row must not apply its preset.
   unit.record.modelClickEnabled = core::Flag::False;
-  const int row = replyWholeNumberIn(unit, fields::modelIndex, 0, modelRowHighest);
+  const int row = replyWholeNumberIn(unit, fields::modelIndex, 0, codec::highestModelIndex);
   c.Combo1->setCurrentIndex(row);
   unit::setTextColour(c.Combo1, unit::white);
   traceNumber(unit.shared, row);
@@ -93,23 +94,25 @@ void handleTempCompReply(unit::Unit& unit) {
   const bool compensationOn =
       replyWholeNumberIn(unit, fields::compensationFlag, 0, 9) == codec::compensationOnFlag;
   if (compensationOn) c.Check3->setChecked(true);
-  unit::setEnabled(unit::customModelSet(c), row == modelRowHighest);
+  unit::setEnabled(unit::customModelSet(c), row == codec::highestModelIndex);
   unit::recordCompensationRead(unit, compensationOn);
 }
 
 void handleSlewRateReply(unit::Unit& unit) {
-  const int value = replyWholeNumberIn(unit, codec::slewRateReply.data(), slewRateLowest, slewRateHighest);
+  const int value =
+      replyWholeNumberIn(unit, codec::slewRateReply.data(), codec::lowestSlewRate, codec::highestSlewRate);
   unit.controls.Slider1->setValue(value);
 }
 
 void handleAccelRampReply(unit::Unit& unit) {
-  const int value = replyWholeNumberIn(unit, codec::accelRampReply.data(), accelRampLowest, accelRampHighest);
+  const int value =
+      replyWholeNumberIn(unit, codec::accelRampReply.data(), codec::lowestAccelRamp, codec::highestAccelRamp);
   unit.controls.Slider2->setValue(value);
 }
 
 void handleTempSamplesReply(unit::Unit& unit) {
   unit.controls.VScroll1->setValue(
-      replyWholeNumberIn(unit, codec::tempSamplesReply.data(), 0, sampleSettingHighest));
+      replyWholeNumberIn(unit, codec::tempSamplesReply.data(), 0, codec::highestSampleSetting));
   unit::setTextColour(unit.controls.Text17, unit::white);
 }
 

@@ -225,7 +225,7 @@ void Session::handleReply(std::string_view rxBuffer) {
 }
 
 void Session::take(const codec::ControllerReply& reply) {
-  ControllerSettings& s = settings_;
+  codec::ControllerSettings& s = settings_;
   std::visit(Overloaded{
                  [this](const codec::StepCountReply& r) { takeStepCount(r.steps); },
                  [this](const codec::TemperatureReply& r) {
@@ -286,15 +286,7 @@ void Session::endReadout() {
   readoutRunning_ = false;
   changes_ |= SettingsChanged;
   if (framesToConfirm_.empty()) return;
-  const ControllerSettings& s = settings_;
-  const std::array<std::string, codec::settingFrameCount> held{
-      codec::tempCompFrame(s.modelIndex, s.coefficientThousandths, s.compensationOn),
-      codec::gearRatioFrame(s.gearRatioHundredThousandths),
-      codec::maxTravelFrame(s.maxTravelSteps),
-      codec::slewRateFrame(static_cast<std::uint64_t>(s.slewRate)),
-      codec::accelRampFrame(static_cast<std::uint64_t>(s.accelRamp)),
-      codec::tempSamplesFrame(s.sampleSetting),
-      codec::descriptionFrame(s.description)};
+  const std::array<std::string, codec::settingFrameCount> held = codec::heldSettingFrames(settings_);
   std::string kept;
   for (std::size_t i = 0; i < held.size() && !settingsFault_; ++i) {
     if (held[i] != framesToConfirm_[i])

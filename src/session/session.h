@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "codec/controller_settings.h"
 #include "codec/frames.h"
 #include "codec/reply_assembly.h"
 #include "codec/reply_readers.h"
@@ -54,19 +55,6 @@ inline constexpr double maxTripEchoToleranceMm = 0.005;
 /// The step fields: a position no further than the largest maximum travel, six digits for a relative move.
 inline constexpr std::uint32_t mostStepNumber = codec::mostMaxPositionSteps;
 inline constexpr std::uint32_t mostRelativeSteps = 999'999;
-
-/// What the controller holds, in the units of its fields.
-struct ControllerSettings {
-  int modelIndex = 1;
-  std::uint32_t coefficientThousandths = 100;
-  bool compensationOn = false;
-  std::uint32_t gearRatioHundredThousandths = 20'940;
-  std::uint32_t maxTravelSteps = 14'323;
-  int slewRate = codec::lowestSlewRate;
-  int accelRamp = codec::lowestAccelRamp;
-  int sampleSetting = 0;
-  std::string description;  ///< the line's bytes as received
-};
 
 /// A client's change to some settings; the rest keep what the driver shows.
 struct SettingsEdit {
@@ -142,10 +130,9 @@ class Session {
   std::optional<std::uint32_t> maxTravelSteps() const {
     return maxTravelKnown_ ? std::optional(settings_.maxTravelSteps) : std::nullopt;
   }
-  const ControllerSettings& settings() const { return settings_; }
-  /// The settings as the window's WRITE would take them from a panel showing them.
-  codec::BurstSettings settingsToWrite() const;
-  double maxTripMm() const;
+  /// Until the read-out tells otherwise, the factory defaults and the lowest motion profile.
+  const codec::ControllerSettings& settings() const { return settings_; }
+  double maxTripMm() const { return codec::maxTripMm(settings_); }
   const std::string& hardwareVersion() const { return hardwareVersion_; }
   const std::string& firmwareVersion() const { return firmwareVersion_; }
   const std::string& identity() const { return identity_; }
@@ -228,7 +215,7 @@ class Session {
   std::optional<double> temperatureC_;
   bool noProbe_ = false;
   bool temperatureFault_ = false;
-  ControllerSettings settings_;
+  codec::ControllerSettings settings_;
   bool maxTravelKnown_ = false;
   bool maxTravelFault_ = false;
   bool readoutRunning_ = false;

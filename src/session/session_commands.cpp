@@ -72,25 +72,6 @@ std::string burstRefusalText(codec::BurstRefusal refusal) {
 
 }  // namespace
 
-double Session::maxTripMm() const {
-  const double ratio = codec::gearRatioInUse(settings_.gearRatioHundredThousandths / 100'000.0);
-  return settings_.maxTravelSteps * ratio / 100;
-}
-
-codec::BurstSettings Session::settingsToWrite() const {
-  codec::BurstSettings s;
-  s.modelIndex = settings_.modelIndex;
-  s.coefficient = settings_.coefficientThousandths / 1000.0;
-  s.compensationOn = settings_.compensationOn;
-  s.gearRatio = settings_.gearRatioHundredThousandths / 100'000.0;
-  s.maxTripMm = maxTripMm();
-  s.slewRate = settings_.slewRate;
-  s.accelRamp = settings_.accelRamp;
-  s.sampleSetting = settings_.sampleSetting;
-  s.description = settings_.description;
-  return s;
-}
-
 // Unless the max trip or the gear ratio differs from what the controller reported, the maximum travel goes
 // back as it was read: the whole millimetres of the max trip would take up to one off it with every write.
 // A client that sends every setting back sends the ones it did not change as it was shown them.
@@ -196,7 +177,7 @@ bool Session::editSettings(const SettingsEdit& edit) {
   if (!canCommand("write the settings")) return false;
   if (motion_ != Motion::Resting) return refuse("The settings are written when the focuser stands.");
   if (const auto refusal = rangeRefusal(edit)) return refuse(*refusal);
-  codec::BurstSettings s = settingsToWrite();
+  codec::BurstSettings s = codec::burstSettingsFor(settings_);
   s.modelIndex = edit.modelIndex.value_or(s.modelIndex);
   s.coefficient = edit.coefficient.value_or(s.coefficient);
   s.compensationOn = edit.compensationOn.value_or(s.compensationOn);

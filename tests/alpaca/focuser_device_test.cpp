@@ -182,7 +182,7 @@ TEST_F(FocuserDeviceTest, ConnectsAndAnswersEveryMemberFromTheController) {
       {"tempcomp", false},
       {"tempcompavailable", true},
       {"interfaceversion", 4},
-      {"driverversion", MEROVAN_VERSION},
+      {"driverversion", MEROVAN_MAJOR_MINOR_VERSION},
       {"name", "Merovan Focuser 0"},
       {"description", "Merovan focuser controller"},
       {"supportedactions", QJsonArray{}},

@@ -102,6 +102,8 @@ TEST(CommandGrammarTest, RejectsMalformedFrames) {
       ":Fm16 bytes........#",  // and one byte long
   };
   for (const char* frame : frames) EXPECT_FALSE(parseCommandFrame(frame).has_value()) << '"' << frame << '"';
+  // A NUL is no command code, and no frame of none.
+  EXPECT_FALSE(parseCommandFrame(std::string_view(":F\0#", 4)).has_value());
 }
 
 TEST(CommandGrammarTest, PayloadLengthByCode) {
@@ -109,7 +111,7 @@ TEST(CommandGrammarTest, PayloadLengthByCode) {
                                                 {'B', 7}, {'C', 7}, {'0', 5}, {'D', 5}, {'g', 5},
                                                 {'h', 5}, {'l', 5}, {'m', 15}};
   for (const auto& [code, length] : known) EXPECT_EQ(commandPayloadLength(code), length) << code;
-  for (const char code : {'4', 'J', 'a', 'k', 'f', '#', ':'}) {
+  for (const char code : {'4', 'J', 'a', 'k', 'f', '#', ':', '\0'}) {
     EXPECT_EQ(commandPayloadLength(code), std::nullopt) << code;
   }
 }

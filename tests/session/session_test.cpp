@@ -74,7 +74,7 @@ TEST(SessionConnectTest, AsksWhatTheWindowAsksAndShowsEveryValueThenPollsAtRest)
   EXPECT_EQ(s.maxTravelSteps(), 20000u);
   ASSERT_TRUE(s.temperatureC());
   EXPECT_NEAR(*s.temperatureC(), -4.25, 0.2) << "below zero, with its sign";
-  const ControllerSettings& held = s.settings();
+  const codec::ControllerSettings& held = s.settings();
   EXPECT_EQ(held.modelIndex, 3);
   EXPECT_EQ(held.coefficientThousandths, 250u);
   EXPECT_FALSE(held.compensationOn);
@@ -95,10 +95,27 @@ TEST(SessionConnectTest, AsksWhatTheWindowAsksAndShowsEveryValueThenPollsAtRest)
 
 // A description that other software stored with frames in it is text: the read-out completes with the
 // controller's own travel and nothing is taken for a fault.
+// What a front end publishes before the read-out has told anything: a formatted controller's values.
+TEST(SessionConnectTest, BeforeTheReadOutTheSettingsAreTheFactoryDefaultsAndTheLowestMotionProfile) {
+  SessionRig rig(std::nullopt);
+  rig.session.start("/dev/ttyTEST");
+  const codec::ControllerSettings& held = rig.session.settings();
+  EXPECT_EQ(held.modelIndex, 1);
+  EXPECT_EQ(held.coefficientThousandths, 100u);
+  EXPECT_FALSE(held.compensationOn);
+  EXPECT_EQ(held.gearRatioHundredThousandths, 20940u);
+  EXPECT_EQ(held.maxTravelSteps, 14323u);
+  EXPECT_EQ(held.slewRate, 350);
+  EXPECT_EQ(held.accelRamp, 1500);
+  EXPECT_EQ(held.sampleSetting, 0);
+  EXPECT_EQ(held.description, "");
+  EXPECT_EQ(rig.session.maxTravelSteps(), std::nullopt) << "not known until the controller tells it";
+}
+
 TEST(SessionConnectTest, AStoredDescriptionHoldingFramesIsReadAsText) {
   for (const char* stored : {"x:F6AB12#      ", "x:F4nnnnnnn#   "}) {
     sim::ControllerSetup setup = distinctSetup();
-    setup.settings.description = stored;
+    setup.state.settings.description = stored;
     SessionRig rig(setup);
     connected(rig).runUntil(4001ms);
     EXPECT_EQ(rig.session.settings().description, stored);
@@ -138,7 +155,7 @@ TEST_P(SessionMoveTest, IsInProgressWithFastPollsUntilTheStepCountStandsAtTheTar
   const Millis arrived = rig.now();
   EXPECT_EQ(rig.session.motionStanding(), Standing::Settled);
   EXPECT_EQ(rig.session.stepCount(), c.end);
-  EXPECT_EQ(rig.controller().settings().positionSteps, c.end);
+  EXPECT_EQ(rig.controller().state().positionSteps, c.end);
   // While moving: the step count every 250 ms and nothing else; at rest again every 2000 ms.
   const std::vector<Millis> moving = timesOf(rig, ":F8ASKS0#", 500ms, arrived + 1ms);
   ASSERT_GE(moving.size(), 2u);
@@ -184,7 +201,7 @@ TEST(SessionAbortTest, StaysInProgressWhileTheCountFollowsTheRampDownThenSettles
   EXPECT_GE(rig.now() - *stoodAt, standstillTime);
   EXPECT_LE(rig.now() - *stoodAt, standstillTime + 2 * movingPollInterval);
   const std::uint32_t stood = *rig.session.stepCount();
-  EXPECT_EQ(stood, rig.controller().settings().positionSteps);
+  EXPECT_EQ(stood, rig.controller().state().positionSteps);
   EXPECT_GT(stood, atAbort) << "it ramps down";
   EXPECT_LT(stood, 19000u) << "short of the target";
   // The position follows the ramp-down and reaches where the focuser stands while still in progress.
@@ -216,7 +233,7 @@ TEST(SessionSyncTest, SendsTheStepNumberAndReadsTheCountBackAtOnce) {
   rig.exchange();
   EXPECT_EQ(rig.framesSince(700ms), (std::vector<std::string>{":FB0005000#", ":F8ASKS0#"}));
   EXPECT_EQ(rig.session.stepCount(), 5000u);
-  EXPECT_EQ(rig.controller().settings().positionSteps, 5000);
+  EXPECT_EQ(rig.controller().state().positionSteps, 5000);
   EXPECT_EQ(rig.session.motionStanding(), Standing::Settled);
 }
 
@@ -381,8 +398,8 @@ TEST(SessionWriteRulesTest, IsRefusedWhileTheFocuserMovesAndMovesAreRefusedWhile
 // steps.
 sim::ControllerSetup travelOf(std::uint32_t steps) {
   sim::ControllerSetup setup = distinctSetup();
-  setup.settings.maxTravelSteps = steps;
-  setup.settings.gearRatioHundredThousandths = 20940;
+  setup.state.settings.maxTravelSteps = steps;
+  setup.state.settings.gearRatioHundredThousandths = 20940;
   return setup;
 }
 
@@ -422,7 +439,7 @@ TEST(SessionWriteRulesTest, TheWholeVectorSentBackAgainAndAgainKeepsTheMaximumTr
     SessionRig rig(travelOf(steps));
     connected(rig).runUntil(500ms);
     for (const int slewRate : {800, 900, 1000}) {
-      const codec::BurstSettings shown = rig.session.settingsToWrite();
+      const codec::BurstSettings shown = codec::burstSettingsFor(rig.session.settings());
       ASSERT_TRUE(rig.session.editSettings({.modelIndex = shown.modelIndex,
                                             .coefficient = shown.coefficient,
                                             .compensationOn = shown.compensationOn,
@@ -433,9 +450,9 @@ TEST(SessionWriteRulesTest, TheWholeVectorSentBackAgainAndAgainKeepsTheMaximumTr
                                             .sampleSetting = shown.sampleSetting,
                                             .description = shown.description}));
       ASSERT_TRUE(rig.runUntil([&] { return rig.session.settingsStanding() == Standing::Settled; }));
-      EXPECT_EQ(rig.controller().settings().maxTravelSteps, steps) << "slew rate " << slewRate;
+      EXPECT_EQ(rig.controller().state().settings.maxTravelSteps, steps) << "slew rate " << slewRate;
       EXPECT_EQ(rig.session.maxTravelSteps(), steps);
-      EXPECT_EQ(rig.controller().settings().slewRate, slewRate);
+      EXPECT_EQ(rig.controller().state().settings.slewRate, slewRate);
     }
   }
 }

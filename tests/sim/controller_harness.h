@@ -14,16 +14,16 @@ using namespace std::chrono_literals;
 /// Settings unlike the fresh ones, so that every reply shows it comes from the settings.
 inline ControllerSetup distinctSetup() {
   ControllerSetup setup;
-  setup.settings.positionSteps = 1234;
-  setup.settings.maxTravelSteps = 20000;
-  setup.settings.gearRatioHundredThousandths = 50000;  // half a hundredth of a millimetre per step
-  setup.settings.coefficientThousandths = 250;
-  setup.settings.compensationOn = false;
-  setup.settings.modelIndex = 3;
-  setup.settings.slewRate = 720;
-  setup.settings.accelRamp = 2500;
-  setup.settings.sampleSetting = 1;
-  setup.settings.description = "North scope    ";
+  setup.state.positionSteps = 1234;
+  setup.state.settings.maxTravelSteps = 20000;
+  setup.state.settings.gearRatioHundredThousandths = 50000;  // half a hundredth of a millimetre per step
+  setup.state.settings.coefficientThousandths = 250;
+  setup.state.settings.compensationOn = false;
+  setup.state.settings.modelIndex = 3;
+  setup.state.settings.slewRate = 720;
+  setup.state.settings.accelRamp = 2500;
+  setup.state.settings.sampleSetting = 1;
+  setup.state.settings.description = "North scope    ";
   setup.identity = {"131", "1207", "305", "2304", "ID1234567890"};
   setup.temperature.startC = 21.5;
   setup.temperature.driftCPerHour = 0;
@@ -52,7 +52,7 @@ struct ControllerHarness {
     return controller.now() - start;
   }
 
-  std::int64_t position() const { return controller.settings().positionSteps; }
+  std::int64_t position() const { return controller.state().positionSteps; }
 
   Controller controller;
 };

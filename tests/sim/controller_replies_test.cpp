@@ -40,6 +40,14 @@ TEST(ControllerReplies, EachRequestGetsItsReplyFromTheSettings) {
   }
 }
 
+// A first run without a state file: the factory defaults, the motion profile in the middle of its ranges,
+// and the focuser half-way along its travel.
+TEST(ControllerReplies, AFreshControllerReportsTheFactoryDefaultsAndItsOwnMotionProfile) {
+  ControllerHarness fresh{ControllerSetup{}};
+  EXPECT_EQ(fresh.ask(":F7ASKC0#:FEASKGR#:F8ASKS1#:FGSPMAX#:FHSPMIN#:FLSPCOM#:FMDESCR#:F8ASKS0#"),
+            ":F710001#:FE20940#:F40014323#:FG00500#:FH02000#:FL2#:FMSimulator      #:F80007161#");
+}
+
 TEST(ControllerReplies, EveryReplyHasTheDataLengthTheProgramReads) {
   ControllerHarness harness;
   for (const auto& [request, reply] : requestCases) {
@@ -63,9 +71,9 @@ TEST(ControllerReplies, PositionIsStepsTimesGearRatioRoundedAndKeptToFiveDigits)
        {Case{14323, 20940, ":F602999#"}, Case{7161, 20940, ":F601500#"}, Case{0, 20940, ":F600000#"},
         Case{9999999, 99999, ":F699999#"}, Case{5000, 0, ":F600000#"}}) {
     auto setup = distinctSetup();
-    setup.settings.maxTravelSteps = 9999999;
-    setup.settings.positionSteps = steps;
-    setup.settings.gearRatioHundredThousandths = gearRatio;
+    setup.state.settings.maxTravelSteps = 9999999;
+    setup.state.positionSteps = steps;
+    setup.state.settings.gearRatioHundredThousandths = gearRatio;
     ControllerHarness harness(setup);
     EXPECT_EQ(harness.ask(":F6ASKP0#"), reply) << steps << " steps at " << gearRatio;
   }
@@ -99,7 +107,7 @@ TEST(ControllerReplies, MoreSamplesGiveSteadierReadings) {
   // The spread of 200 readings of still air, for the smallest and the largest average.
   const auto spread = [](int sampleSetting) {
     auto setup = distinctSetup();
-    setup.settings.sampleSetting = sampleSetting;
+    setup.state.settings.sampleSetting = sampleSetting;
     ControllerHarness harness(setup);
     int low = 9999, high = 0;
     for (int i = 0; i < 200; ++i) {

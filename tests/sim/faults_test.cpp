@@ -141,7 +141,7 @@ TEST(Faults, TheLineHangsUpAsAFrameStartingWithAChosenStartArrives) {
 
   EXPECT_EQ(harness.ask(":F3STOP0#:F6ASKP0#:FC0001000#:F6ASKP0#"), ":F600617#");
   EXPECT_TRUE(harness.controller.hungUp());
-  EXPECT_EQ(harness.controller.settings().maxTravelSteps, 20000);
+  EXPECT_EQ(harness.controller.state().settings.maxTravelSteps, 20000);
   const auto log = harness.controller.takeLog();
   ASSERT_FALSE(log.empty());
   EXPECT_EQ(log.back(), (LogEntry{0ms, LogEntry::Kind::HungUpOn, ":FC0001000#"}));

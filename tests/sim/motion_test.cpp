@@ -24,9 +24,9 @@ double expectedSeconds(double distance, int slewRate, int accelRamp) {
 
 ControllerHarness harnessWith(int slewRate, int accelRamp, std::int64_t position = 0) {
   auto setup = distinctSetup();
-  setup.settings.slewRate = slewRate;
-  setup.settings.accelRamp = accelRamp;
-  setup.settings.positionSteps = position;
+  setup.state.settings.slewRate = slewRate;
+  setup.state.settings.accelRamp = accelRamp;
+  setup.state.positionSteps = position;
   return ControllerHarness(setup);
 }
 
@@ -152,10 +152,10 @@ TEST(Motion, ThePositionReplyFollowsAMove) {
 // moving up as the air cools.
 TEST(Compensation, TheFocuserFollowsTheTemperature) {
   auto setup = distinctSetup();
-  setup.settings.positionSteps = 10000;
-  setup.settings.gearRatioHundredThousandths = 20940;  // 477.6 steps per millimetre
-  setup.settings.coefficientThousandths = 500;         // 0.5 mm per degree
-  setup.settings.compensationOn = true;
+  setup.state.positionSteps = 10000;
+  setup.state.settings.gearRatioHundredThousandths = 20940;  // 477.6 steps per millimetre
+  setup.state.settings.coefficientThousandths = 500;         // 0.5 mm per degree
+  setup.state.settings.compensationOn = true;
   setup.temperature.driftCPerHour = -18.0;  // a fast fall, to see it in ten minutes
   ControllerHarness harness(setup);
   harness.advance(1s);  // compensation takes its reference at its first look

@@ -65,9 +65,9 @@ TEST(SettingWrites, ValuesOutsideTheirRangeAreRefusedAndChangeNothing) {
   for (std::string_view write :
        {":Fg00200#", ":Fg00349#", ":Fg01001#", ":Fh01499#", ":Fh03001#", ":Fh00000#"}) {
     ControllerHarness harness;
-    const auto before = harness.controller.settings();
+    const auto before = harness.controller.state();
     harness.ask(write);
-    EXPECT_EQ(harness.controller.settings(), before) << write;
+    EXPECT_EQ(harness.controller.state(), before) << write;
     const auto log = harness.controller.takeLog();
     ASSERT_EQ(log.size(), 1u) << write;
     EXPECT_EQ(log[0].kind, LogEntry::Kind::Refused) << write;
@@ -87,7 +87,7 @@ TEST(SavedSettings, WriteSaveAndRestartKeepsEverySetting) {
   const TempFolder folder;
   const auto stateFile = folder.file("unit1.state");
   ControllerSetup setup;  // fresh, as on a first run without a state file
-  ASSERT_EQ(loadStateFile(stateFile, setup.settings), LoadResult::Missing);
+  ASSERT_EQ(loadStateFile(stateFile, setup.state), LoadResult::Missing);
 
   ControllerHarness first(setup);
   first.ask(":F031502#:FD12345#:FC0012000#:Fg00777#:Fh02222#:Fl05000#" +
@@ -100,7 +100,7 @@ TEST(SavedSettings, WriteSaveAndRestartKeepsEverySetting) {
   ASSERT_TRUE(saveStateFile(stateFile, *saved));
 
   ControllerSetup restart;
-  ASSERT_EQ(loadStateFile(stateFile, restart.settings), LoadResult::Loaded);
+  ASSERT_EQ(loadStateFile(stateFile, restart.state), LoadResult::Loaded);
   ControllerHarness second(restart);
   const std::string allRequests = ":F7ASKC0#:FEASKGR#:F8ASKS1#:FGSPMAX#:FHSPMIN#:FLSPCOM#:FMDESCR#:F8ASKS0#";
   EXPECT_EQ(second.ask(allRequests), ":F715023#:FE12345#:F40012000#:FG00777#:FH02222#:FL0#:FM" +
@@ -114,14 +114,14 @@ TEST(SavedSettings, WithoutSaveNothingIsKept) {
 }
 
 TEST(StateFile, FormatsAndParsesBackEveryField) {
-  auto settings = distinctSetup().settings;
-  settings.compensationOn = true;
-  settings.description = "q\"uo\\te \x01 ends ";
-  EXPECT_EQ(parseStateFile(formatStateFile(settings)), settings);
+  auto state = distinctSetup().state;
+  state.settings.compensationOn = true;
+  state.settings.description = "q\"uo\\te \x01 ends ";
+  EXPECT_EQ(parseStateFile(formatStateFile(state)), state);
 }
 
 TEST(StateFile, RefusesFilesThatAreNotWhole) {
-  const std::string good = formatStateFile(ControllerSettings{});
+  const std::string good = formatStateFile(ControllerState{});
   const auto replaced = [&good](std::string_view from, std::string_view to) {
     auto text = good;
     text.replace(text.find(from), from.size(), to);
@@ -146,9 +146,9 @@ TEST(StateFile, AnUnreadableFileIsReportedAndLeavesTheSettings) {
   const TempFolder folder;
   const auto path = folder.file("broken.state");
   std::ofstream(path) << "position twelve\n";
-  ControllerSettings settings;
-  EXPECT_EQ(loadStateFile(path, settings), LoadResult::Unreadable);
-  EXPECT_EQ(settings, ControllerSettings{});
+  ControllerState state;
+  EXPECT_EQ(loadStateFile(path, state), LoadResult::Unreadable);
+  EXPECT_EQ(state, ControllerState{});
 }
 
 }  // namespace

@@ -225,8 +225,24 @@ def sim_seeds():
           + frames(b":F010102#") + pause(15))
 
 
+# fuzz_alpaca_request: two bytes of limits (head 16 + b0, body b1 % 64), three cut points, then the stream.
+def alpaca_request_seeds():
+    t = "fuzz_alpaca_request"
+    get = b"GET /api/v1/focuser/0/position?ClientID=1&ClientTransactionID=4294967295 HTTP/1.1\r\nHost: x\r\n\r\n"
+    put = (b"PUT /api/v1/focuser/0/move HTTP/1.1\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+           b"Content-Length: 24\r\n\r\nPosition=1%2B2&tEMPcOMP=")
+    write(t, "get", bytes([240, 0, 10, 40, 90]) + get)
+    write(t, "put-pipelined", bytes([240, 30, 5, 120, 200]) + put + b"\r\n" + get)
+    write(t, "head-too-large", bytes([10, 0, 1, 2, 3]) + get)
+    write(t, "body-too-large", bytes([240, 5, 20, 60, 100]) + put)
+    write(t, "chunked", bytes([240, 63, 7, 8, 9]) + b"PUT /a HTTP/1.1\nTransfer-Encoding: chunked\n\n5\r\nhello\r\n0\r\n\r\n")
+    write(t, "management", bytes([100, 0, 3, 6, 9]) + b"/management/v1/configureddevices?clienttransactionid=007")
+    write(t, "setup-form", bytes([100, 0, 3, 6, 9]) + b"/setup/v1/focuser/2/setup?port=%2Fdev%2Fpts%2F7&&x=a+b=c")
+
+
 receive_path_seeds()
 box_handler_seeds()
 window_session_seeds()
 number_rule_seeds()
 sim_seeds()
+alpaca_request_seeds()

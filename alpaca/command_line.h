@@ -10,10 +10,11 @@
 #include <variant>
 #include <vector>
 
+#include "discovery.h"
+
 namespace merovan::alpaca {
 
 inline constexpr std::uint16_t defaultHttpPort = 11111;
-inline constexpr std::uint16_t defaultDiscoveryPort = 32227;
 
 /// A port given with --device N=PORT; an empty path is "none".
 struct DevicePort {

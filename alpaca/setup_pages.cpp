@@ -2,11 +2,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "setup_pages.h"
 
-#include <QUrlQuery>
-
 #include <algorithm>
 #include <string_view>
 #include <utility>
+
+#include "alpaca_request.h"
 
 namespace merovan::alpaca {
 
@@ -85,22 +85,6 @@ std::optional<int> deviceNumber(std::string_view text) {
   return text[0] - '0';
 }
 
-std::string mediaTypeOf(std::string_view contentType) {
-  std::string type(contentType.substr(0, contentType.find(';')));
-  std::erase(type, ' ');
-  std::ranges::transform(type, type.begin(),
-                         [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return type;
-}
-
-std::optional<std::string> formField(const std::string& body, const QString& name) {
-  QString form = QString::fromUtf8(body);
-  form.replace(u'+', u' ');  // the form encoding's space, which QUrlQuery leaves as it is
-  const QUrlQuery query(form);
-  if (!query.hasQueryItem(name)) return std::nullopt;
-  return query.queryItemValue(name, QUrl::FullyDecoded).toStdString();
-}
-
 }  // namespace
 
 SetupPages::SetupPages(SetupServices services) : services_(std::move(services)) {}
@@ -176,10 +160,11 @@ HttpAnswer SetupPages::devicePage(int number, const std::optional<Notice>& notic
 }
 
 HttpAnswer SetupPages::saveChoice(int number, const HttpRequest& request) {
-  if (mediaTypeOf(request.contentType) != formType)
+  if (mediaType(request.contentType) != formType)
     return devicePage(number, Notice{statusBadRequest, "The form was not sent as a form (" +
                                                            std::string(formType) + "); nothing was saved."});
-  const std::optional<std::string> port = formField(request.body, QStringLiteral("port"));
+  // A form's field names are matched exactly, as a PUT's are.
+  const std::optional<std::string> port = parseParameters(request.body, false).find("port");
   if (!port)
     return devicePage(number, Notice{statusBadRequest, "The form names no port; nothing was saved."});
   return devicePage(number, takeChoice(number, *port));

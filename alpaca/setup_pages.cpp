@@ -20,6 +20,7 @@ constexpr std::string_view formType = "application/x-www-form-urlencoded";
 
 constexpr int statusOk = 200;
 constexpr int statusBadRequest = 400;
+constexpr int statusForbidden = 403;
 constexpr int statusMethodNotAllowed = 405;
 constexpr int statusConflict = 409;
 constexpr int statusNotSaved = 500;
@@ -160,6 +161,11 @@ HttpAnswer SetupPages::devicePage(int number, const std::optional<Notice>& notic
 }
 
 HttpAnswer SetupPages::saveChoice(int number, const HttpRequest& request) {
+  // A page of another site open in a browser that reaches this server could post the form too; a
+  // browser names where a post comes from, and only this server's own page may change a port.
+  if (!request.origin.empty() && request.origin != "http://" + request.host)
+    return devicePage(number, Notice{statusForbidden, "The form was sent from another site (" +
+                                                          escaped(request.origin) + "); nothing was saved."});
   if (mediaType(request.contentType) != formType)
     return devicePage(number, Notice{statusBadRequest, "The form was not sent as a form (" +
                                                            std::string(formType) + "); nothing was saved."});

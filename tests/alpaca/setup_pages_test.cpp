@@ -161,6 +161,29 @@ TEST_F(SetupPagesTest, ANumberNotServedIsConfiguredForTheNextStart) {
   EXPECT_NE(savedTexts[0].find("device.2.port = /dev/pts/4\n"), std::string::npos);
 }
 
+// A browser names the page a form came from: this server's own is taken, another site's page is not.
+TEST_F(SetupPagesTest, AFormPostedFromAnotherSiteIsRefusedAndOneFromThisServerTaken) {
+  HttpRequest request{"POST",
+                      "/setup/v1/focuser/0/setup",
+                      "",
+                      formType,
+                      "port=%2Fdev%2Fpts%2F4",
+                      "127.0.0.1:11111",
+                      "http://attacker.example"};
+  const std::optional<HttpAnswer> refused = pages().answer(request);
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->status, 403);
+  EXPECT_TRUE(
+      holds(*refused, "The form was sent from another site (http://attacker.example); nothing was saved."))
+      << refused->body;
+  EXPECT_EQ(device0.port, "");
+  EXPECT_TRUE(savedTexts.empty());
+
+  request.origin = "http://127.0.0.1:11111";
+  EXPECT_EQ(pages().answer(request)->status, 200);
+  EXPECT_EQ(device0.port, "/dev/pts/4");
+}
+
 struct RefusedPostCase {
   const char* name;
   const char* path;

@@ -183,7 +183,7 @@ void Window::placeFocus(const std::string& focus) {
   QWidget* named = focused;
   // The port list's text box has no name of its own; its list has.
   while (named && named->objectName().isEmpty()) named = named->parentWidget();
-  printText("focus", focused ? named->objectName().toStdString() : std::string("none"));
+  printText("focus", !focused ? std::string("none") : named ? named->objectName().toStdString() : "unnamed");
 }
 
 Lines::Lines(const Options& options, bool relayed, const std::vector<std::string>& extra) {

@@ -3,6 +3,7 @@
 
 #include "codec/reply_readers.h"
 #include "protocol/reply_fields.h"
+#include "unit/box_text.h"
 #include "unit/colours.h"
 #include "unit/history_log.h"
 #include "unit/panel_widgets.h"
@@ -25,8 +26,8 @@ QChar separator(const unit::Unit& unit) {
 
 void handlePositionReply(unit::Unit& unit) {
   unit::PanelTextBox* box = unit.controls.Text1;
-  box->setText(replyText(unit, fields::positionWholeMillimetres) + separator(unit) +
-               replyText(unit, fields::positionFraction) + QStringLiteral(" mm"));
+  unit::showText(box, replyText(unit, fields::positionWholeMillimetres) + separator(unit) +
+                          replyText(unit, fields::positionFraction) + QStringLiteral(" mm"));
   showFresh(unit, box);
   traceShownText(unit.shared, box->text());
   unit.record.positionMm = replyNumber(unit, fields::positionHundredths) / 100;
@@ -36,8 +37,8 @@ void handlePositionReply(unit::Unit& unit) {
 
 void handleTemperatureReply(unit::Unit& unit) {
   const unit::UnitControls& c = unit.controls;
-  c.Text2->setText(replyText(unit, fields::temperatureWholeDegrees) + separator(unit) +
-                   replyText(unit, fields::temperatureTenths) + QStringLiteral(" °C"));
+  unit::showText(c.Text2, replyText(unit, fields::temperatureWholeDegrees) + separator(unit) +
+                              replyText(unit, fields::temperatureTenths) + QStringLiteral(" °C"));
   unit::setTextColour(c.Text2, unit::white);
   traceShownText(unit.shared, c.Text2->text());
   // Without a probe the dashes are shown as received, and there is nothing to calibrate with or record.
@@ -52,7 +53,7 @@ void handleTemperatureReply(unit::Unit& unit) {
 
 void handleStepCountReply(unit::Unit& unit) {
   unit::PanelTextBox* box = unit.controls.Text4;
-  box->setText(replyText(unit, codec::stepCountReply.data()));
+  unit::showText(box, replyText(unit, codec::stepCountReply.data()));
   showFresh(unit, box);
   traceShownText(unit.shared, box->text());
   unit.record.stepCount = replyNumber(unit, codec::stepCountReply.data());

@@ -33,6 +33,15 @@ std::chrono::sys_time<std::chrono::milliseconds> QtClock::utcNow() const {
       std::chrono::milliseconds{QDateTime::currentMSecsSinceEpoch()}};
 }
 
+void QtClock::showAgain(const QRegion& screenArea) {
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    QBackingStore* store = window->isVisible() ? window->backingStore() : nullptr;
+    if (!store || !window->windowHandle()) continue;
+    const QRegion part = screenArea.translated(-window->mapToGlobal(QPoint(0, 0))) & window->rect();
+    if (!part.isEmpty()) store->flush(part, window->windowHandle());
+  }
+}
+
 void QtClock::wait(std::chrono::milliseconds duration) {
   // A label given a longer text ("Writing...") only gets its new width from a posted layout request;
   // without it the text would show cut off for the whole wait.
@@ -41,12 +50,11 @@ void QtClock::wait(std::chrono::milliseconds duration) {
   // every request of the schedules, and painting every window whole each time would cost more than
   // all the rest of the program's work.
   QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
-  // What a closed message box uncovered is shown again from the windows' last pictures: the window
-  // system's request to redraw it is an event this wait does not handle.
-  for (QWidget* window : QApplication::topLevelWidgets()) {
-    QBackingStore* store = window->isVisible() ? window->backingStore() : nullptr;
-    if (store && window->windowHandle()) store->flush(QRegion(window->rect()), window->windowHandle());
-  }
+  // What a closed box or menu uncovered is shown again from the windows' last pictures: the window
+  // system's request to redraw it is an event this wait does not handle. Only that part is sent again;
+  // the whole windows at every wait cost the window system more than all the program's painting.
+  const QRegion uncovered = uncovered_.take();
+  if (!uncovered.isEmpty()) showAgain(uncovered);
   if (duration.count() > 0) std::this_thread::sleep_for(duration);
 }
 

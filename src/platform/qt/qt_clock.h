@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/clock.h"
+#include "platform/qt/uncovered_area.h"
 
 namespace merovan::platform::qt {
 
@@ -15,7 +16,11 @@ class QtClock final : public Clock {
   void wait(std::chrono::milliseconds duration) override;
 
  private:
+  /// Sends the windows' last pictures of that part of the screen to it again.
+  static void showAgain(const QRegion& screenArea);
+
   core::SteadyClock steady_;
+  UncoveredArea uncovered_;
 };
 
 }  // namespace merovan::platform::qt

@@ -361,8 +361,8 @@ void HistoryWindow::addSeriesUpTo(Pool& pool, std::size_t count) {
   }
 }
 
-// Each series from the change on takes what its segment holds: a series taken from its start is
-// replaced whole, otherwise only the points that differ are replaced and the rest added or removed.
+// Each series from the change on takes what its segment holds: from its start, it is replaced whole;
+// from further on, only the points that differ are replaced and the rest added or removed.
 void HistoryWindow::showSegments(Pool& pool, history::PlotReduction::Change from) {
   const std::vector<history::PlotSegment>& segments = pool.reduction->segments();
   addSeriesUpTo(pool, segments.size());
@@ -373,7 +373,10 @@ void HistoryWindow::showSegments(Pool& pool, history::PlotReduction::Change from
     const int shown = series->count();
     const int wanted = static_cast<int>(points.size());
     const int first = std::min(s == from.segment ? static_cast<int>(from.point) : 0, shown);
-    if (first == 0 && shown > 0) {
+    if (shown == 0 && wanted == 0) continue;
+    // Qt adds a list point by point, each one laying out the whole line again: a series taken from its
+    // start is handed its points at once.
+    if (first == 0) {
       series->replace(plotPointsOf(points.begin(), points.end()));
       continue;
     }

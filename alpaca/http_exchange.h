@@ -14,6 +14,8 @@ struct HttpRequest {
   std::string query;        ///< what follows '?', still encoded; empty when there is none
   std::string contentType;  ///< the Content-Type header's value
   std::string body;
+  std::string host{};    ///< the Host header's value
+  std::string origin{};  ///< the Origin header's value: where a browser's page sent the request from
 };
 
 struct HttpAnswer {

@@ -251,9 +251,13 @@ class HttpServer::Parser : public QAbstractHttpServer {
       return;
     }
     const std::size_t question = line->target.find('?');
-    const HttpRequest plain{line->method, line->target.substr(0, question),
+    const HttpRequest plain{line->method,
+                            line->target.substr(0, question),
                             question == std::string::npos ? std::string() : line->target.substr(question + 1),
-                            text(request.value("Content-Type")), text(request.body())};
+                            text(request.value("Content-Type")),
+                            text(request.body()),
+                            text(request.value("Host")),
+                            text(request.value("Origin"))};
     socket->write(responseBytes(handler_(plain), plain.method != "HEAD"));
     if (request.value("Connection").toLower().contains("close")) socket->disconnectFromHost();
   }

@@ -2,7 +2,6 @@
 #include "serial_line.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/file.h>
 #include <termios.h>
 #include <unistd.h>
@@ -11,12 +10,11 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/line_writes.h"
+
 namespace merovan::alpaca {
 
 namespace {
-
-/// A line that takes no byte for this long has stopped, as the window and the INDI driver judge it.
-constexpr int writeStallLimitMs = 1000;
 
 bool setLineMode(int fd) {
   termios mode{};
@@ -31,15 +29,6 @@ bool setLineMode(int fd) {
   mode.c_cc[VMIN] = 1;
   mode.c_cc[VTIME] = 0;
   return ::tcsetattr(fd, TCSANOW, &mode) == 0;
-}
-
-bool waitUntilWritable(int fd) {
-  pollfd descriptor{.fd = fd, .events = POLLOUT, .revents = 0};
-  int ready = 0;
-  do {
-    ready = ::poll(&descriptor, 1, writeStallLimitMs);
-  } while (ready < 0 && errno == EINTR);
-  return ready > 0 && (descriptor.revents & POLLOUT) != 0 && (descriptor.revents & (POLLHUP | POLLERR)) == 0;
 }
 
 }  // namespace
@@ -99,7 +88,7 @@ std::optional<std::string> SerialLine::write(std::string_view bytes) {
     }
     if (count < 0 && errno == EINTR) continue;
     if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      if (waitUntilWritable(device_.get())) continue;
+      if (platform::waitUntilWritable(device_.get())) continue;
       return fail("the line takes no more bytes");
     }
     return fail(count == 0 ? "the line took nothing" : std::strerror(errno));

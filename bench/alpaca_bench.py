@@ -7,6 +7,7 @@ goals. Usage: alpaca_bench.py --server PATH --sim PATH [--seconds S] [--table]
 """
 import argparse
 import http.client
+import multiprocessing
 import os
 import socket
 import statistics
@@ -72,24 +73,28 @@ class Client:
         return data
 
 
-def poll_as_fast_as_possible(port, seconds, clients):
-    """Latencies of GET Position from `clients` keep-alive connections polling for `seconds`."""
-    latencies = [[] for _ in range(clients)]
+def poll_from_one_process(port, seconds, results):
+    client = Client(port)
+    latencies = []
     stop = time.monotonic() + seconds
+    while time.monotonic() < stop:
+        started = time.perf_counter()
+        client.call("GET", "/api/v1/focuser/0/position?ClientID=1&ClientTransactionID=%d" % len(latencies))
+        latencies.append((time.perf_counter() - started) * 1000)
+    results.put(latencies)
 
-    def poll(index):
-        client = Client(port)
-        while time.monotonic() < stop:
-            started = time.perf_counter()
-            client.call("GET", "/api/v1/focuser/0/position?ClientID=1&ClientTransactionID=%d" % len(latencies[index]))
-            latencies[index].append((time.perf_counter() - started) * 1000)
 
-    threads = [threading.Thread(target=poll, args=(n,)) for n in range(clients)]
-    for thread in threads:
-        thread.start()
-    for thread in threads:
-        thread.join()
-    every = sorted(value for one in latencies for value in one)
+def poll_as_fast_as_possible(port, seconds, clients):
+    """Latencies of GET Position from `clients` keep-alive connections polling for `seconds`, each client a
+    process of its own, so that the clients do not wait for one another's interpreter."""
+    results = multiprocessing.Queue()
+    processes = [multiprocessing.Process(target=poll_from_one_process, args=(port, seconds, results))
+                 for _ in range(clients)]
+    for process in processes:
+        process.start()
+    every = sorted(value for _ in processes for value in results.get())
+    for process in processes:
+        process.join()
     return {"median_ms": statistics.median(every), "p99_ms": every[int(len(every) * 0.99) - 1],
             "requests_per_s": len(every) / seconds}
 

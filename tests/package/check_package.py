@@ -1,10 +1,11 @@
 # Builds the .deb with CPack from a build tree, unpacks it into a scratch folder and checks what it installs.
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""check_package.py --build-dir DIR --version X.Y.Z --indi ON|OFF
+"""check_package.py --build-dir DIR --version X.Y.Z --indi ON|OFF --alpaca ON|OFF
 
 Every check runs, and each one that fails is told; the exit status is 1 when any failed."""
 
 import argparse
+import configparser
 import os
 import re
 import struct
@@ -22,9 +23,12 @@ APP_ID = "org.ostrel_astro.merovan"
 ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
 UDEV_RULE = "usr/lib/udev/rules.d/70-merovan-xr21v1410.rules"
 QT_LIBRARIES = ("libqt6core6", "libqt6gui6", "libqt6widgets6", "libqt6serialport6", "libqt6charts6")
+ALPACA_UNIT = "usr/lib/systemd/system/merovan-alpaca.service"
+ALPACA_SYSUSERS = "usr/lib/sysusers.d/merovan-alpaca.conf"
+ALPACA_TMPFILES = "usr/lib/tmpfiles.d/merovan-alpaca.conf"
 
 
-def expected_files(with_indi):
+def expected_files(with_indi, with_alpaca):
     files = {
         "usr/bin/merovan",
         "usr/bin/merovan-sim",
@@ -40,6 +44,9 @@ def expected_files(with_indi):
     if with_indi:
         files |= {"usr/bin/indi_merovan_focus", "usr/share/indi/indi_merovan_focus.xml",
                   "usr/share/man/man1/indi_merovan_focus.1.gz"}
+    if with_alpaca:
+        files |= {"usr/bin/merovan-alpaca", "usr/share/man/man1/merovan-alpaca.1.gz", ALPACA_UNIT,
+                  ALPACA_SYSUSERS, ALPACA_TMPFILES}
     return files
 
 
@@ -98,7 +105,7 @@ def png_pixels(path):
     return width, height, rows
 
 
-def check_control(checks, deb, version, with_indi):
+def check_control(checks, deb, version, with_indi, with_alpaca):
     def field(name):
         return run(["dpkg-deb", "-f", str(deb), name]).stdout.strip()
 
@@ -117,9 +124,12 @@ def check_control(checks, deb, version, with_indi):
                       f"Depends lacks libindi: {sorted(depends)}")
         checks.expect("indi-bin" in field("Recommends"),
                       f"Recommends is {field('Recommends')!r}, not indi-bin")
+    if with_alpaca:
+        for library in ("libqt6httpserver6", "libqt6network6"):
+            checks.expect(library in depends, f"Depends lacks {library}: {sorted(depends)}")
 
 
-def check_contents(checks, deb, with_indi):
+def check_contents(checks, deb, with_indi, with_alpaca):
     listing = run(["dpkg-deb", "-c", str(deb)]).stdout.splitlines()
     paths, files = [], set()
     for line in listing:
@@ -129,13 +139,13 @@ def check_contents(checks, deb, with_indi):
             files.add(path.removeprefix("./"))
     outside = [path for path in paths if path != "./" and not path.startswith("./usr/")]
     checks.expect(not outside, f"files outside /usr: {outside}")
-    expected = expected_files(with_indi)
+    expected = expected_files(with_indi, with_alpaca)
     checks.expect(not expected - files, f"missing from the package: {sorted(expected - files)}")
     checks.expect(not files - expected, f"not expected in the package: {sorted(files - expected)}")
 
 
-def check_modes(checks, root, with_indi):
-    for relative in sorted(expected_files(with_indi)):
+def check_modes(checks, root, with_indi, with_alpaca):
+    for relative in sorted(expected_files(with_indi, with_alpaca)):
         path = root / relative
         if not checks.expect(path.is_file(), f"{relative} is not a file"):
             continue
@@ -188,16 +198,20 @@ def check_manual_pages(checks, root, version, pages):
                       f"{page}.1's title does not carry the version: {title!r}")
 
 
-def check_programs(checks, root, version, with_indi):
+def check_options_named(checks, program_help, page_path, page):
+    """The manual page names every option the program's help lists."""
+    rendered = rendered_manual_page(page_path)
+    for option in sorted(set(re.findall(r"^\s+(?:-[a-z], )?(--[a-z-]+)", program_help, re.MULTILINE))):
+        checks.expect(re.search(rf"^\s+.*{option}\b", rendered, re.MULTILINE), f"{page}.1 lacks {option}")
+
+
+def check_programs(checks, root, version, with_indi, with_alpaca):
     bin_folder = root / "usr/bin"
     environment = {**os.environ, "QT_QPA_PLATFORM": "offscreen"}
     sim = run([str(bin_folder / "merovan-sim"), "--help"], env=environment)
     checks.expect(sim.returncode == 0 and sim.stdout.startswith("Usage: merovan-sim"),
                   f"merovan-sim --help: status {sim.returncode}, {sim.stdout[:80]!r} {sim.stderr[:200]!r}")
-    # The manual page names every option the program knows.
-    sim_page = rendered_manual_page(root / "usr/share/man/man1/merovan-sim.1.gz")
-    for option in sorted(set(re.findall(r"^\s+(--[a-z-]+)", sim.stdout, re.MULTILINE))):
-        checks.expect(re.search(rf"^\s+{option}\b", sim_page, re.MULTILINE), f"merovan-sim.1 lacks {option}")
+    check_options_named(checks, sim.stdout, root / "usr/share/man/man1/merovan-sim.1.gz", "merovan-sim")
 
     try:
         window = run([str(bin_folder / "merovan"), "--version"], timeout=15, env=environment)
@@ -211,6 +225,21 @@ def check_programs(checks, root, version, with_indi):
 
     if with_indi:
         check_driver(checks, root, bin_folder / "indi_merovan_focus", version)
+    if with_alpaca:
+        check_alpaca_server(checks, root, bin_folder / "merovan-alpaca", version)
+
+
+def check_alpaca_server(checks, root, server, version):
+    # No display: the server is headless, and answers these before it would listen anywhere.
+    environment = {key: value for key, value in os.environ.items()
+                   if key not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+    answer = run([str(server), "--version"], timeout=15, env=environment)
+    checks.expect(answer.returncode == 0 and answer.stdout == f"merovan-alpaca {version}\n",
+                  f"merovan-alpaca --version: status {answer.returncode}, printed {answer.stdout!r}")
+    usage = run([str(server), "--help"], timeout=15, env=environment)
+    checks.expect(usage.returncode == 0 and usage.stdout.startswith("Usage: merovan-alpaca"),
+                  f"merovan-alpaca --help: status {usage.returncode}, {usage.stdout[:80]!r}")
+    check_options_named(checks, usage.stdout, root / "usr/share/man/man1/merovan-alpaca.1.gz", "merovan-alpaca")
 
 
 def check_driver(checks, root, driver, version):
@@ -289,6 +318,59 @@ def adapter_tty(action="add", vendor="04e2", product="1410", serial="A1B2C3"):
         {"SUBSYSTEM": "usb", "KERNEL": "1-1", "attrs": usb_attrs}])
 
 
+def check_alpaca_service(checks, root, deb):
+    """The unit runs the packaged server as the user the sysusers.d file makes, in dialout, with its
+    configuration in the folder the tmpfiles.d file gives that user and the unit lets it write; nothing
+    enables it, and no option of it closes the serial devices."""
+    unit_path, sysusers_path, tmpfiles_path = (root / ALPACA_UNIT, root / ALPACA_SYSUSERS, root / ALPACA_TMPFILES)
+    if not (unit_path.is_file() and sysusers_path.is_file() and tmpfiles_path.is_file()):
+        return
+    unit = configparser.ConfigParser(strict=False, interpolation=None, delimiters=("=",))
+    unit.optionxform = str
+    unit.read_string(unit_path.read_text())
+    service = unit["Service"] if unit.has_section("Service") else {}
+    command = service.get("ExecStart", "").split()
+    checks.expect(command[:1] == ["/usr/bin/merovan-alpaca"] and (root / "usr/bin/merovan-alpaca").is_file(),
+                  f"the unit's ExecStart is {command}")
+    config = command[command.index("--config") + 1] if "--config" in command[:-1] else ""
+    checks.expect(config.startswith("/etc/merovan/"), f"the unit's configuration file is {config!r}")
+    user = service.get("User")
+    sysusers = [line.split() for line in sysusers_path.read_text().splitlines() if line and line[0] != "#"]
+    checks.expect(["u", user] in [line[:2] for line in sysusers], f"sysusers.d makes no user {user!r}: {sysusers}")
+    checks.expect(["m", user, "dialout"] in [line[:3] for line in sysusers],
+                  f"sysusers.d does not put {user!r} in dialout: {sysusers}")
+    checks.expect("dialout" in service.get("SupplementaryGroups", "").split(),
+                  f"SupplementaryGroups is {service.get('SupplementaryGroups')!r}")
+    tmpfiles = [line.split() for line in tmpfiles_path.read_text().splitlines() if line and line[0] != "#"]
+    folder = os.path.dirname(config)
+    checks.expect(["d", folder, "0755", user] in [line[:4] for line in tmpfiles],
+                  f"tmpfiles.d does not give {folder} to {user!r}: {tmpfiles}")
+    checks.expect(folder in service.get("ReadWritePaths", "").split(),
+                  f"ReadWritePaths is {service.get('ReadWritePaths')!r}, not {folder}")
+    for closing in ("PrivateDevices", "DevicePolicy", "DeviceAllow", "ProtectClock", "PrivateUsers"):
+        checks.expect(closing not in service, f"the unit sets {closing}, which hides the serial devices")
+    checks.expect(service.get("ProtectSystem") == "strict" and service.get("NoNewPrivileges") == "yes",
+                  "the unit is not hardened (ProtectSystem=strict, NoNewPrivileges=yes)")
+    wanted = unit["Install"].get("WantedBy") if unit.has_section("Install") else None
+    checks.expect(wanted == "multi-user.target", f"WantedBy is {wanted!r}")
+    verify = run(["systemd-analyze", "verify", "--man=no", str(unit_path)])
+    problems = [line for line in (verify.stdout + verify.stderr).splitlines()
+                if "merovan-alpaca" in line and "/usr/bin/merovan-alpaca" not in line]
+    checks.expect(verify.returncode in (0, 1) and not problems, f"systemd-analyze verify: {problems}")
+
+    with tempfile.TemporaryDirectory(prefix="merovan-control-") as control:
+        extracting = run(["dpkg-deb", "-e", str(deb), control])
+        postinst = Path(control) / "postinst"
+        if not checks.expect(extracting.returncode == 0 and postinst.is_file(), "the package has no postinst"):
+            return
+        text = postinst.read_text()
+        checks.expect(postinst.stat().st_mode & 0o777 == 0o755, "the postinst is not mode 0755")
+        checks.expect(run(["sh", "-n", str(postinst)]).returncode == 0, "the postinst is not a shell script")
+        for step in ("systemd-sysusers merovan-alpaca.conf", "systemd-tmpfiles --create merovan-alpaca.conf"):
+            checks.expect(step in text, f"the postinst does not run {step!r}")
+        checks.expect("enable" not in text and "start" not in text, "the postinst enables or starts the service")
+
+
 def check_udev_rule(checks, root):
     path = root / UDEV_RULE
     if not path.is_file():
@@ -329,8 +411,10 @@ def main():
     parser.add_argument("--build-dir", required=True, type=Path)
     parser.add_argument("--version", required=True)
     parser.add_argument("--indi", required=True, choices=("ON", "OFF"))
+    parser.add_argument("--alpaca", required=True, choices=("ON", "OFF"))
     arguments = parser.parse_args()
     with_indi = arguments.indi == "ON"
+    with_alpaca = arguments.alpaca == "ON"
     checks = Checks()
 
     with tempfile.TemporaryDirectory(prefix="merovan-package-") as scratch:
@@ -351,13 +435,16 @@ def main():
         if not checks.expect(extracting.returncode == 0, f"dpkg-deb -x: {extracting.stderr}"):
             return 1
 
-        check_control(checks, deb, arguments.version, with_indi)
-        check_contents(checks, deb, with_indi)
-        check_modes(checks, root, with_indi)
+        check_control(checks, deb, arguments.version, with_indi, with_alpaca)
+        check_contents(checks, deb, with_indi, with_alpaca)
+        check_modes(checks, root, with_indi, with_alpaca)
         check_icons(checks, root)
-        pages = ["merovan", "merovan-sim"] + (["indi_merovan_focus"] if with_indi else [])
+        pages = (["merovan", "merovan-sim"] + (["indi_merovan_focus"] if with_indi else [])
+                 + (["merovan-alpaca"] if with_alpaca else []))
         check_manual_pages(checks, root, arguments.version, pages)
-        check_programs(checks, root, arguments.version, with_indi)
+        check_programs(checks, root, arguments.version, with_indi, with_alpaca)
+        if with_alpaca:
+            check_alpaca_service(checks, root, deb)
         check_desktop_entry(checks, root)
         check_metainfo(checks, root, arguments.version)
         check_udev_rule(checks, root)

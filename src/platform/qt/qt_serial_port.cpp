@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "platform/line_writes.h"
 #include "platform/port_naming.h"
 #include "platform/port_registry.h"
 
@@ -22,8 +23,6 @@ namespace merovan::platform::qt {
 namespace {
 
 constexpr qint32 lineBaudRate = 9600;
-// A line that takes no byte for this long has stopped; the frame is reported as not written.
-constexpr int writeStallLimitMs = 1000;
 
 std::optional<std::string> deviceOfSelection(const PortSelection& selection) {
   if (!selection.devicePath.empty()) {
@@ -38,15 +37,6 @@ std::optional<std::string> deviceOfSelection(const PortSelection& selection) {
 bool isCharacterDevice(const std::string& path) {
   std::error_code error;
   return std::filesystem::is_character_file(path, error);
-}
-
-bool waitUntilWritable(int fd) {
-  pollfd descriptor{.fd = fd, .events = POLLOUT, .revents = 0};
-  int ready = 0;
-  do {
-    ready = ::poll(&descriptor, 1, writeStallLimitMs);
-  } while (ready < 0 && errno == EINTR);
-  return ready > 0 && (descriptor.revents & POLLOUT) != 0 && (descriptor.revents & (POLLHUP | POLLERR)) == 0;
 }
 
 bool meansDeviceGone(int error) {

@@ -19,6 +19,7 @@
 #include <QValueAxis>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "history/coefficient_fit.h"
 #include "history/history_csv.h"
@@ -40,11 +41,36 @@ constexpr double leastStepSpan = 10;
 constexpr double paddingShare = 0.05;
 constexpr qint64 leastTimeSpanMs = 60'000;
 
-// The marks lie in rows along the bottom of the plot, on an axis of their own from 0 to 1.
-constexpr double moveRow = 0.03;
-constexpr double writeRow = 0.07;
-constexpr double compensationRow = 0.11;
-constexpr double lineRow = 0.15;
+// About the plot's width in pixels at the size the window opens with: a column holds at most
+// pointsPerColumn points of a line, so a full ring is a few thousand points a value, not 65,536.
+constexpr std::int64_t plotColumns = 1000;
+// Unzoomed, the span grows with every reading; the columns reach a quarter further, so that the lines are
+// built anew only when the span has grown by a quarter, not at each reading.
+constexpr std::int64_t liveColumns = plotColumns + plotColumns / 4;
+// A span with no more readings than this draws every one of them.
+constexpr std::size_t rawPointLimit = plotColumns * history::pointsPerColumn;
+
+// The marks lie in rows along the bottom of the plot, on an axis of their own from 0 to 1: moves, writes,
+// compensation switches and line events.
+constexpr std::array<double, 4> markRows{0.03, 0.07, 0.11, 0.15};
+
+// Which row an event is marked in, if any.
+std::optional<std::size_t> markRowOf(EntryKind kind) {
+  switch (kind) {
+    case EntryKind::Move:
+      return 0;
+    case EntryKind::SettingsWritten:
+      return 1;
+    case EntryKind::CompensationOn:
+    case EntryKind::CompensationOff:
+      return 2;
+    case EntryKind::LineLost:
+    case EntryKind::NotAnswering:
+      return 3;
+    default:
+      return std::nullopt;
+  }
+}
 
 const QColor positionColour(0x1f, 0x5f, 0xbf);
 const QColor temperatureColour(0xd0, 0x40, 0x20);
@@ -52,6 +78,18 @@ const QColor stepColour(0x60, 0x60, 0x60);
 
 qint64 msOf(history::UtcTime at) {
   return at.time_since_epoch().count();
+}
+
+QPointF plotPointOf(const history::PlotPoint& point) {
+  return QPointF(static_cast<qreal>(point.atMs), point.value);
+}
+
+QList<QPointF> plotPointsOf(history::PlotSegment::const_iterator from,
+                            history::PlotSegment::const_iterator to) {
+  QList<QPointF> points;
+  points.reserve(static_cast<qsizetype>(to - from));
+  for (auto point = from; point != to; ++point) points.append(plotPointOf(*point));
+  return points;
 }
 
 struct Extent {
@@ -168,20 +206,32 @@ void HistoryWindow::buildChart() {
   chart_->addAxis(markAxis_, Qt::AlignLeft);
   chart_->addAxis(temperatureAxis_, Qt::AlignRight);
   chart_->addAxis(stepAxis_, Qt::AlignRight);
+  values_ = {
+      Pool{"position",
+           QStringLiteral("Position [mm]"),
+           positionColour,
+           EntryKind::Position,
+           positionAxis_,
+           {},
+           {}},
+      Pool{"temperature",
+           QStringLiteral("Temperature [°C]"),
+           temperatureColour,
+           EntryKind::Temperature,
+           temperatureAxis_,
+           {},
+           {}},
+      Pool{"steps", QStringLiteral("Step count"), stepColour, EntryKind::StepCount, stepAxis_, {}, {}}};
   // The values first, so that the legend names them first.
-  fillPool(positions_, {}, positionAxis_, "position", QStringLiteral("Position [mm]"), positionColour);
-  fillPool(temperatures_, {}, temperatureAxis_, "temperature", QStringLiteral("Temperature [°C]"),
-           temperatureColour);
-  fillPool(steps_, {}, stepAxis_, "steps", QStringLiteral("Step count"), stepColour);
-  steps_.segments.front()->setVisible(false);
-  moveMarks_ = addMarks("moves", QStringLiteral("Motion command"), QScatterSeries::MarkerShapeTriangle,
-                        QColor(0x80, 0x30, 0xa0));
-  writeMarks_ = addMarks("writes", QStringLiteral("Settings written"), QScatterSeries::MarkerShapeRectangle,
-                         QColor(0x2e, 0x8b, 0x57));
-  compensationMarks_ = addMarks("compensation", QStringLiteral("Compensation switched"),
-                                QScatterSeries::MarkerShapeStar, QColor(0xc0, 0x80, 0x00));
-  lineMarks_ = addMarks("line", QStringLiteral("Line lost or no answer"), QScatterSeries::MarkerShapeCircle,
-                        QColor(0xc0, 0x20, 0x20));
+  for (Pool& pool : values_) addSeriesUpTo(pool, 1);
+  marks_ = {addMarks("moves", QStringLiteral("Motion command"), QScatterSeries::MarkerShapeTriangle,
+                     QColor(0x80, 0x30, 0xa0)),
+            addMarks("writes", QStringLiteral("Settings written"), QScatterSeries::MarkerShapeRectangle,
+                     QColor(0x2e, 0x8b, 0x57)),
+            addMarks("compensation", QStringLiteral("Compensation switched"), QScatterSeries::MarkerShapeStar,
+                     QColor(0xc0, 0x80, 0x00)),
+            addMarks("line", QStringLiteral("Line lost or no answer"), QScatterSeries::MarkerShapeCircle,
+                     QColor(0xc0, 0x20, 0x20))};
   connect(timeAxis_, &QDateTimeAxis::rangeChanged, this, &HistoryWindow::onTimeRangeChanged);
 
   view_ = new QChartView(chart_, this);
@@ -205,86 +255,25 @@ QScatterSeries* HistoryWindow::addMarks(const char* name, const QString& label, 
   return marks;
 }
 
+// New entries are added to the end of the lines while the lines' columns still hold the span; entries
+// that came and went unseen, or a span grown past the columns, build the lines anew.
 void HistoryWindow::refresh() {
-  if (drawnRevision_ == unit_.history.revision()) return;
-  drawnRevision_ = unit_.history.revision();
-  rebuildSeries();
-  placeSpan();
-}
-
-// A gap event ends the line of every reading; the next reading starts a new segment.
-void HistoryWindow::rebuildSeries() {
-  const history::Ring<Entry>& entries = unit_.history.entries();
-  std::array<std::vector<QList<QPointF>>, 3> segments{};  // position, temperature, steps
-  std::array<bool, 3> open{};
-  QList<QPointF> moves, writes, switches, lineEvents;
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    const Entry& entry = entries[i];
-    const qreal at = static_cast<qreal>(msOf(entry.at));
-    if (history::isReading(entry.kind)) {
-      const std::size_t which =
-          static_cast<std::size_t>(entry.kind) - static_cast<std::size_t>(EntryKind::Position);
-      if (!open[which]) segments[which].emplace_back();
-      open[which] = true;
-      segments[which].back().append(QPointF(at, entry.value));
-      continue;
-    }
-    if (history::startsGap(entry.kind)) open = {};
-    switch (entry.kind) {
-      case EntryKind::Move:
-        moves.append(QPointF(at, moveRow));
-        break;
-      case EntryKind::SettingsWritten:
-        writes.append(QPointF(at, writeRow));
-        break;
-      case EntryKind::CompensationOn:
-      case EntryKind::CompensationOff:
-        switches.append(QPointF(at, compensationRow));
-        break;
-      case EntryKind::LineLost:
-      case EntryKind::NotAnswering:
-        lineEvents.append(QPointF(at, lineRow));
-        break;
-      default:
-        break;
-    }
+  const std::uint64_t revision = unit_.history.revision();
+  if (drawnRevision_ == revision) return;
+  const std::optional<std::uint64_t> drawn = std::exchange(drawnRevision_, revision);
+  placeTimeAxis();
+  const std::uint64_t fresh = drawn ? revision - *drawn : 0;
+  if (drawn && fresh <= unit_.history.entries().size() && linesHoldSpan()) {
+    followNewEntries(static_cast<std::size_t>(fresh));
+  } else {
+    rebuildSeries();
   }
-  fillPool(positions_, segments[0], positionAxis_, "position", QStringLiteral("Position [mm]"),
-           positionColour);
-  fillPool(temperatures_, segments[1], temperatureAxis_, "temperature", QStringLiteral("Temperature [°C]"),
-           temperatureColour);
-  fillPool(steps_, segments[2], stepAxis_, "steps", QStringLiteral("Step count"), stepColour);
-  moveMarks_->replace(moves);
-  writeMarks_->replace(writes);
-  compensationMarks_->replace(switches);
-  lineMarks_->replace(lineEvents);
-  for (QLineSeries* series : steps_.segments) series->setVisible(showSteps_->isChecked());
-}
-
-// Segment series are kept and refilled, so that a redraw makes no new series unless a gap came.
-void HistoryWindow::fillPool(Pool& pool, const std::vector<QList<QPointF>>& segments, QValueAxis* axis,
-                             const char* name, const QString& label, const QColor& colour) {
-  while (pool.segments.size() < std::max<std::size_t>(segments.size(), 1)) {
-    auto* series = new QLineSeries(chart_);
-    series->setObjectName(QString::fromLatin1(name));
-    series->setName(label);
-    series->setColor(colour);
-    chart_->addSeries(series);
-    series->attachAxis(timeAxis_);
-    series->attachAxis(axis);
-    // One entry in the legend for all segments of a value.
-    if (!pool.segments.empty()) {
-      for (QLegendMarker* marker : chart_->legend()->markers(series)) marker->setVisible(false);
-    }
-    pool.segments.push_back(series);
-  }
-  for (std::size_t i = 0; i < pool.segments.size(); ++i) {
-    pool.segments[i]->replace(i < segments.size() ? segments[i] : QList<QPointF>{});
-  }
+  fitAxesToSpan();
+  showFit();
 }
 
 // Everything kept, unless the user zoomed into a span.
-void HistoryWindow::placeSpan() {
+void HistoryWindow::placeTimeAxis() {
   const history::Ring<Entry>& entries = unit_.history.entries();
   std::pair<qint64, qint64> span;
   if (zoom_) {
@@ -303,6 +292,106 @@ void HistoryWindow::placeSpan() {
   timeAxis_->setFormat(span.second - span.first <= 15 * leastTimeSpanMs ? QStringLiteral("HH:mm:ss")
                                                                         : QStringLiteral("HH:mm"));
   placingSpan_ = false;
+}
+
+// A zoomed span stays where it is: what comes after it is cut to the reading that leads the line out.
+// Unzoomed, the span's end follows the readings, and the columns hold it until it reaches their end. The
+// oldest readings that a full ring drops stay drawn left of the axis until then, where nothing shows them.
+bool HistoryWindow::linesHoldSpan() const {
+  if (zoom_) return true;
+  for (const Pool& pool : values_) {
+    if (!pool.reduction || pool.reduction->pastEnd() || span_.second >= pool.reduction->columns().endMs())
+      return false;
+  }
+  return true;
+}
+
+// A gap event ends the line of every reading; the next reading starts a new segment.
+void HistoryWindow::rebuildSeries() {
+  history::PlotColumns columns = history::columnsOver(span_.first, span_.second, plotColumns);
+  if (!zoom_) columns.count = liveColumns;
+  for (Pool& pool : values_) pool.reduction.emplace(columns, rawPointLimit);
+  const history::Ring<Entry>& entries = unit_.history.entries();
+  std::array<QList<QPointF>, markRows.size()> marks;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const Entry& entry = entries[i];
+    for (Pool& pool : values_) history::feedEntry(*pool.reduction, entry, pool.kind);
+    if (const std::optional<std::size_t> row = markRowOf(entry.kind))
+      marks[*row].append(QPointF(static_cast<qreal>(msOf(entry.at)), markRows[*row]));
+  }
+  for (Pool& pool : values_) {
+    pool.reduction->takeChange();
+    showSegments(pool, {});
+  }
+  for (std::size_t row = 0; row < marks.size(); ++row) marks_[row]->replace(marks[row]);
+}
+
+// The last `fresh` entries of the ring, which came since the lines were last drawn.
+void HistoryWindow::followNewEntries(std::size_t fresh) {
+  const history::Ring<Entry>& entries = unit_.history.entries();
+  for (std::size_t i = entries.size() - fresh; i < entries.size(); ++i) {
+    const Entry& entry = entries[i];
+    for (Pool& pool : values_) history::feedEntry(*pool.reduction, entry, pool.kind);
+    if (const std::optional<std::size_t> row = markRowOf(entry.kind))
+      marks_[*row]->append(static_cast<qreal>(msOf(entry.at)), markRows[*row]);
+  }
+  for (Pool& pool : values_) {
+    if (const std::optional<history::PlotReduction::Change> change = pool.reduction->takeChange())
+      showSegments(pool, *change);
+  }
+}
+
+// Segment series are kept and refilled, so that a redraw makes no new series unless a gap came.
+void HistoryWindow::addSeriesUpTo(Pool& pool, std::size_t count) {
+  while (pool.segments.size() < count) {
+    auto* series = new QLineSeries(chart_);
+    series->setObjectName(QString::fromLatin1(pool.name));
+    series->setName(pool.label);
+    series->setColor(pool.colour);
+    chart_->addSeries(series);
+    series->attachAxis(timeAxis_);
+    series->attachAxis(pool.axis);
+    // The step count is there to be shown, not shown at first.
+    series->setVisible(pool.kind != EntryKind::StepCount || (showSteps_ && showSteps_->isChecked()));
+    // One entry in the legend for all segments of a value.
+    if (!pool.segments.empty()) {
+      for (QLegendMarker* marker : chart_->legend()->markers(series)) marker->setVisible(false);
+    }
+    pool.segments.push_back(series);
+  }
+}
+
+// Each series from the change on takes what its segment holds: from its start, it is replaced whole;
+// from further on, only the points that differ are replaced and the rest added or removed.
+void HistoryWindow::showSegments(Pool& pool, history::PlotReduction::Change from) {
+  const std::vector<history::PlotSegment>& segments = pool.reduction->segments();
+  addSeriesUpTo(pool, segments.size());
+  const history::PlotSegment none;
+  for (std::size_t s = from.segment; s < pool.segments.size(); ++s) {
+    QLineSeries* series = pool.segments[s];
+    const history::PlotSegment& points = s < segments.size() ? segments[s] : none;
+    const int shown = series->count();
+    const int wanted = static_cast<int>(points.size());
+    const int first = std::min(s == from.segment ? static_cast<int>(from.point) : 0, shown);
+    if (shown == 0 && wanted == 0) continue;
+    // Qt adds a list point by point, each one laying out the whole line again: a series taken from its
+    // start is handed its points at once.
+    if (first == 0) {
+      series->replace(plotPointsOf(points.begin(), points.end()));
+      continue;
+    }
+    for (int i = first; i < std::min(shown, wanted); ++i) {
+      const QPointF point = plotPointOf(points[static_cast<std::size_t>(i)]);
+      if (series->at(i) != point) series->replace(i, point);
+    }
+    if (shown > wanted) series->removePoints(wanted, shown - wanted);
+    if (wanted > shown) series->append(plotPointsOf(points.begin() + shown, points.end()));
+  }
+}
+
+void HistoryWindow::drawSpanAnew() {
+  placeTimeAxis();
+  rebuildSeries();
   fitAxesToSpan();
   showFit();
 }
@@ -345,12 +434,12 @@ void HistoryWindow::showFit() {
 void HistoryWindow::zoomTo(qint64 from, qint64 to) {
   if (to <= from) return;
   zoom_ = std::make_pair(from, to);
-  placeSpan();
+  drawSpanAnew();
 }
 
 void HistoryWindow::resetZoom() {
   zoom_.reset();
-  placeSpan();
+  drawSpanAnew();
 }
 
 // A drag across the plot zooms the time axis; the span it leaves becomes the one shown.
@@ -361,7 +450,7 @@ void HistoryWindow::onTimeRangeChanged() {
 
 void HistoryWindow::onShowStepsToggled(bool shown) {
   stepAxis_->setVisible(shown);
-  for (QLineSeries* series : steps_.segments) series->setVisible(shown);
+  for (QLineSeries* series : values_[2].segments) series->setVisible(shown);
 }
 
 void HistoryWindow::exportCsv() {

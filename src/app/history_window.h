@@ -3,7 +3,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QPointF>
+#include <QColor>
+#include <QString>
 #include <QWidget>
 #include <array>
 #include <chrono>
@@ -11,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+#include "history/plot_reduction.h"
 #include "unit/unit.h"
 
 class QChart;
@@ -30,9 +32,10 @@ inline constexpr std::chrono::milliseconds historyRedrawPeriod{250};
 /// The size a unit's first history window opens with.
 inline constexpr QSize historyWindowSize{900, 520};
 
-/// "History of Focuser unit N", modeless and resizable. The plot is built from the unit's history each
-/// time the redraw timer finds something new in it; dragging across the plot zooms into a span of time
-/// and "Reset zoom" shows everything kept again. Nothing here writes to the controller.
+/// "History of Focuser unit N", modeless and resizable. The plot is handed at most a few points per column
+/// of the span shown (every reading when they are few): what the redraw timer finds new is added to the
+/// end of the lines, and they are built anew only when the span changes. Dragging across the plot zooms
+/// into a span of time and "Reset zoom" shows everything kept again. Nothing here writes to the controller.
 class HistoryWindow : public QWidget {
   Q_OBJECT
  public:
@@ -41,8 +44,7 @@ class HistoryWindow : public QWidget {
 
   static QString titleFor(core::UnitIndex index);
 
-  /// What the redraw timer does: the plot built anew when the history has changed since it was last
-  /// drawn.
+  /// What the redraw timer does: what came since the history was last drawn is added to the plot.
   void refresh();
   QChart* chart() const { return chart_; }
   /// The span of time shown, in milliseconds since 1970 UTC.
@@ -62,16 +64,26 @@ class HistoryWindow : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  // The lines of one value: a series per segment, the first one named in the legend.
   struct Pool {
+    const char* name = "";
+    QString label;
+    QColor colour;
+    history::EntryKind kind = history::EntryKind::Position;
+    QValueAxis* axis = nullptr;
     std::vector<QLineSeries*> segments;
+    std::optional<history::PlotReduction> reduction;
   };
 
   void buildChart();
   QScatterSeries* addMarks(const char* name, const QString& label, int shape, const QColor& colour);
+  void placeTimeAxis();
+  bool linesHoldSpan() const;
   void rebuildSeries();
-  void fillPool(Pool& pool, const std::vector<QList<QPointF>>& segments, QValueAxis* axis, const char* name,
-                const QString& label, const QColor& colour);
-  void placeSpan();
+  void followNewEntries(std::size_t fresh);
+  void addSeriesUpTo(Pool& pool, std::size_t count);
+  void showSegments(Pool& pool, history::PlotReduction::Change from);
+  void drawSpanAnew();
   void fitAxesToSpan();
   void showFit();
   void onTimeRangeChanged();
@@ -91,13 +103,8 @@ class HistoryWindow : public QWidget {
   QValueAxis* temperatureAxis_ = nullptr;
   QValueAxis* stepAxis_ = nullptr;
   QValueAxis* markAxis_ = nullptr;
-  Pool positions_;
-  Pool temperatures_;
-  Pool steps_;
-  QScatterSeries* moveMarks_ = nullptr;
-  QScatterSeries* writeMarks_ = nullptr;
-  QScatterSeries* compensationMarks_ = nullptr;
-  QScatterSeries* lineMarks_ = nullptr;
+  std::array<Pool, 3> values_;              // position, temperature, step count
+  std::array<QScatterSeries*, 4> marks_{};  // moves, writes, compensation switches, line events
   QCheckBox* showSteps_ = nullptr;
   QLabel* fitText_ = nullptr;
   QLabel* unitCoefficientText_ = nullptr;

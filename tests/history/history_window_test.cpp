@@ -12,6 +12,7 @@
 #include <QDateTimeAxis>
 #include <QLabel>
 #include <QLineSeries>
+#include <QPointer>
 #include <QPushButton>
 #include <QScatterSeries>
 #include <QTest>
@@ -264,6 +265,90 @@ TEST_F(HistoryWindowTest, DraggingAcrossThePlotZoomsIntoThatSpan) {
   // The second quarter of the night: about 100 of its 400 position readings, the move among them.
   EXPECT_TRUE(text(window, "FitText").startsWith("Fitted coefficient: 0.120 mm/°C from "));
   EXPECT_NE(text(window, "FitText"), "Fitted coefficient: 0.120 mm/°C from 400 points");
+}
+
+// A full ring of polls, 65,536 replies two seconds apart: position, temperature and step count in turn,
+// with one position spike far above the rest.
+double wobbleOf(long reply) {
+  return static_cast<double>((reply * 7919) % 100) / 1000;
+}
+void fillFullRing(history::UnitHistory& history, long spikeAt) {
+  for (long i = 0; i < 65'536; ++i) {
+    const UtcTime at = base + std::chrono::seconds{2 * i};
+    const double wobble = wobbleOf(i);
+    if (i % 3 == 0) history.addReading(at, EntryKind::Position, i == spikeAt ? 9.99 : 5 + wobble);
+    if (i % 3 == 1) history.addReading(at, EntryKind::Temperature, 10 - wobble);
+    if (i % 3 == 2) history.addReading(at, EntryKind::StepCount, 1400 + 100 * wobble);
+  }
+}
+
+// The plot of a full ring is handed a few thousand points a value, not every reading, and still shows
+// the spike and the newest reading; zoomed into a minute, every reading of it.
+TEST_F(HistoryWindowTest, AFullRingIsDrawnWithAFewThousandPointsAValue) {
+  fillFullRing(historyOf(0), 30'000);
+  ASSERT_EQ(historyOf(0).entries().size(), 65'536u);
+  app::HistoryWindow* window = open(0);
+  ASSERT_NE(window, nullptr);
+  for (const char* name : {"position", "temperature", "steps"}) {
+    EXPECT_LE(pointCount(window, name), 5000) << name;
+    EXPECT_GE(pointCount(window, name), 1000) << name;
+  }
+  const std::vector<QList<QPointF>> position = segments(window, "position");
+  ASSERT_EQ(position.size(), 1u);
+  EXPECT_TRUE(position[0].contains(QPointF(qreal(msAt(std::chrono::seconds{60'000})), 9.99)));
+  EXPECT_EQ(position[0].back(), QPointF(qreal(msAt(std::chrono::seconds{2 * 65'535})), 5.065));
+  // The axes go by every reading of the span: 5.00 to the spike at 9.99, with 5 % on each side.
+  EXPECT_NEAR(rangeOf(axis<QValueAxis>(window, "PositionAxis")).second, 9.99 + 4.99 * 0.05, 1e-9);
+  // A minute holds 11 position readings, 6 s apart, and one on each side that leads the line on.
+  window->zoomTo(msAt(std::chrono::seconds{60'000 - 30}), msAt(std::chrono::seconds{60'000 + 30}));
+  QList<QPointF> expected;
+  for (long i = 29'982; i <= 30'018; i += 3)
+    expected.append(QPointF(qreal(msAt(std::chrono::seconds{2 * i})), i == 30'000 ? 9.99 : 5 + wobbleOf(i)));
+  EXPECT_EQ(expected.size(), 13);
+  EXPECT_EQ(segments(window, "position"), std::vector<QList<QPointF>>{expected});
+}
+
+// A new reading is added to the end of the line: the series is not replaced, and the marks follow too.
+TEST_F(HistoryWindowTest, ANewReadingIsAddedWithoutRebuildingTheLine) {
+  fillFullRing(historyOf(0), -1);
+  app::HistoryWindow* window = open(0);
+  ASSERT_NE(window, nullptr);
+  auto* line = qobject_cast<QLineSeries*>(window->chart()->series().at(0));
+  ASSERT_EQ(line->objectName(), "position");
+  int replacedWhole = 0;
+  int added = 0;
+  QObject::connect(line, &QXYSeries::pointsReplaced, [&] { ++replacedWhole; });
+  QObject::connect(line, &QXYSeries::pointAdded, [&] { ++added; });
+  const int before = line->count();
+  using namespace std::chrono_literals;
+  const UtcTime after = base + 2s * 65'536;
+  historyOf(0).addReading(after, EntryKind::Position, 6.5);
+  historyOf(0).addEvent(after + 1s, EntryKind::Move);
+  window->refresh();
+  EXPECT_EQ(replacedWhole, 0);
+  EXPECT_GE(added, 1);
+  EXPECT_LE(line->count(), before + 1);
+  EXPECT_EQ(line->at(line->count() - 1), QPointF(qreal(msAt(2s * 65'536)), 6.5));
+  EXPECT_EQ(marks(window, "moves")->count(), 1);
+  EXPECT_EQ(marks(window, "moves")->at(0), QPointF(qreal(msAt(2s * 65'536 + 1s)), 0.03));
+  // A zoom is a new span: the line is built anew for it.
+  window->zoomTo(msAt(0s), msAt(3600s));
+  EXPECT_EQ(replacedWhole, 1);
+}
+
+// Closing the window deletes it with its chart and every series, whatever they held.
+TEST_F(HistoryWindowTest, AClosedWindowTakesItsSeriesWithIt) {
+  fillFullRing(historyOf(0), -1);
+  app::HistoryWindow* window = open(0);
+  ASSERT_NE(window, nullptr);
+  std::vector<QPointer<QAbstractSeries>> series;
+  for (QAbstractSeries* one : window->chart()->series()) series.emplace_back(one);
+  ASSERT_GE(series.size(), 7u);
+  QPointer<QChart> chart = window->chart();
+  window->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(chart.isNull());
+  for (const QPointer<QAbstractSeries>& one : series) EXPECT_TRUE(one.isNull());
 }
 
 std::string fileBytes(const std::filesystem::path& path) {

@@ -41,9 +41,10 @@ constexpr double leastStepSpan = 10;
 constexpr double paddingShare = 0.05;
 constexpr qint64 leastTimeSpanMs = 60'000;
 
-// About the plot's width in pixels at the size the window opens with: a column holds at most
-// pointsPerColumn points of a line, so a full ring is a few thousand points a value, not 65,536.
-constexpr std::int64_t plotColumns = 1000;
+// A little under the plot's width in pixels at the size the window opens with (about 700): every line is
+// laid out again at each change, at a cost that grows with its points. A column holds at most
+// pointsPerColumn points of a line, so a full ring is a couple of thousand points a value, not 65,536.
+constexpr std::int64_t plotColumns = 600;
 // Unzoomed, the span grows with every reading; the columns reach a quarter further, so that the lines are
 // built anew only when the span has grown by a quarter, not at each reading.
 constexpr std::int64_t liveColumns = plotColumns + plotColumns / 4;

@@ -41,9 +41,10 @@ constexpr double leastStepSpan = 10;
 constexpr double paddingShare = 0.05;
 constexpr qint64 leastTimeSpanMs = 60'000;
 
-// About the plot's width in pixels at the size the window opens with: a column holds at most
-// pointsPerColumn points of a line, so a full ring is a few thousand points a value, not 65,536.
-constexpr std::int64_t plotColumns = 1000;
+// A little under the plot's width in pixels at the size the window opens with (about 700): every line is
+// laid out again at each change, at a cost that grows with its points. A column holds at most
+// pointsPerColumn points of a line, so a full ring is a couple of thousand points a value, not 65,536.
+constexpr std::int64_t plotColumns = 600;
 // Unzoomed, the span grows with every reading; the columns reach a quarter further, so that the lines are
 // built anew only when the span has grown by a quarter, not at each reading.
 constexpr std::int64_t liveColumns = plotColumns + plotColumns / 4;
@@ -92,31 +93,26 @@ QList<QPointF> plotPointsOf(history::PlotSegment::const_iterator from,
   return points;
 }
 
-struct Extent {
-  double lowest = 0;
-  double highest = 0;
-  bool any = false;
-  void take(double value) {
-    if (!any) lowest = highest = value;
-    lowest = std::min(lowest, value);
-    highest = std::max(highest, value);
-    any = true;
-  }
-};
-
 // The values' extent with a margin, and at least `leastSpan` wide.
-void placeValueAxis(QValueAxis* axis, const Extent& extent, double leastSpan) {
-  if (!extent.any) {
-    axis->setRange(0, 1);
-    return;
-  }
-  const double spread = extent.highest - extent.lowest;
+std::pair<double, double> valueRangeOf(const history::SlidingExtent& extent, double leastSpan) {
+  if (extent.empty()) return {0, 1};
+  const double spread = extent.highest() - extent.lowest();
   if (spread < leastSpan) {
-    const double middle = (extent.highest + extent.lowest) / 2;
-    axis->setRange(middle - leastSpan / 2, middle + leastSpan / 2);
-  } else {
-    axis->setRange(extent.lowest - spread * paddingShare, extent.highest + spread * paddingShare);
+    const double middle = (extent.highest() + extent.lowest()) / 2;
+    return {middle - leastSpan / 2, middle + leastSpan / 2};
   }
+  return {extent.lowest() - spread * paddingShare, extent.highest() + spread * paddingShare};
+}
+
+// Every new range of an axis lays out every line on it again, which costs as much as the lines hold
+// points; a change of less than a pixel at both ends is left for the next one that shows. `pixels` is
+// the axis's length on the screen, 0 before it is laid out.
+template <class Number>
+bool movesByAPixel(std::pair<Number, Number> shown, std::pair<Number, Number> wanted, double pixels) {
+  if (!(pixels > 0)) return shown != wanted;
+  const double pixel = static_cast<double>(shown.second - shown.first) / pixels;
+  return std::fabs(static_cast<double>(wanted.first - shown.first)) >= pixel ||
+         std::fabs(static_cast<double>(wanted.second - shown.second)) >= pixel;
 }
 
 QString decimalText(double value, int places, char separator) {
@@ -261,36 +257,49 @@ void HistoryWindow::refresh() {
   const std::uint64_t revision = unit_.history.revision();
   if (drawnRevision_ == revision) return;
   const std::optional<std::uint64_t> drawn = std::exchange(drawnRevision_, revision);
-  placeTimeAxis();
+  span_ = spanWanted();
   const std::uint64_t fresh = drawn ? revision - *drawn : 0;
-  if (drawn && fresh <= unit_.history.entries().size() && linesHoldSpan()) {
+  const bool following = drawn && fresh <= unit_.history.entries().size() && linesHoldSpan();
+  placeTimeAxis(!following);
+  if (following) {
     followNewEntries(static_cast<std::size_t>(fresh));
   } else {
     rebuildSeries();
   }
-  fitAxesToSpan();
+  placeValueAxes(!following);
+  refitIfDropped();
   showFit();
 }
 
+const Entry& HistoryWindow::readEntry(std::size_t index) {
+  ++entriesRead_;
+  return unit_.history.entries()[index];
+}
+
 // Everything kept, unless the user zoomed into a span.
-void HistoryWindow::placeTimeAxis() {
+std::pair<qint64, qint64> HistoryWindow::spanWanted() const {
   const history::Ring<Entry>& entries = unit_.history.entries();
-  std::pair<qint64, qint64> span;
-  if (zoom_) {
-    span = *zoom_;
-  } else if (entries.empty()) {
+  if (zoom_) return *zoom_;
+  if (entries.empty()) {
     const qint64 now = msOf(unit_.shared.platform.clock().utcNow());
-    span = {now - leastTimeSpanMs, now};
-  } else {
-    const qint64 first = msOf(entries.front().at);
-    span = {first, std::max(msOf(entries.back().at), first + leastTimeSpanMs)};
+    return {now - leastTimeSpanMs, now};
   }
-  span_ = span;
+  const qint64 first = msOf(entries.front().at);
+  return {first, std::max(msOf(entries.back().at), first + leastTimeSpanMs)};
+}
+
+// Unzoomed, the span moves with every reading, by a small share of a pixel on a long night: the axis
+// follows it when the move shows.
+void HistoryWindow::placeTimeAxis(bool exactly) {
+  const std::pair<qint64, qint64> shown{timeAxis_->min().toMSecsSinceEpoch(),
+                                        timeAxis_->max().toMSecsSinceEpoch()};
+  if (shown == span_ || (!exactly && !movesByAPixel(shown, span_, chart_->plotArea().width()))) return;
   placingSpan_ = true;
-  timeAxis_->setRange(QDateTime::fromMSecsSinceEpoch(span.first),
-                      QDateTime::fromMSecsSinceEpoch(span.second));
-  timeAxis_->setFormat(span.second - span.first <= 15 * leastTimeSpanMs ? QStringLiteral("HH:mm:ss")
-                                                                        : QStringLiteral("HH:mm"));
+  timeAxis_->setRange(QDateTime::fromMSecsSinceEpoch(span_.first),
+                      QDateTime::fromMSecsSinceEpoch(span_.second));
+  const QString format = span_.second - span_.first <= 15 * leastTimeSpanMs ? QStringLiteral("HH:mm:ss")
+                                                                            : QStringLiteral("HH:mm");
+  if (timeAxis_->format() != format) timeAxis_->setFormat(format);
   placingSpan_ = false;
 }
 
@@ -311,10 +320,12 @@ void HistoryWindow::rebuildSeries() {
   history::PlotColumns columns = history::columnsOver(span_.first, span_.second, plotColumns);
   if (!zoom_) columns.count = liveColumns;
   for (Pool& pool : values_) pool.reduction.emplace(columns, rawPointLimit);
-  const history::Ring<Entry>& entries = unit_.history.entries();
+  extents_ = {};
+  startFit();
   std::array<QList<QPointF>, markRows.size()> marks;
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    const Entry& entry = entries[i];
+  for (std::size_t i = 0; i < unit_.history.entries().size(); ++i) {
+    const Entry& entry = readEntry(i);
+    takeIntoSpan(entry);
     for (Pool& pool : values_) history::feedEntry(*pool.reduction, entry, pool.kind);
     if (const std::optional<std::size_t> row = markRowOf(entry.kind))
       marks[*row].append(QPointF(static_cast<qreal>(msOf(entry.at)), markRows[*row]));
@@ -328,9 +339,10 @@ void HistoryWindow::rebuildSeries() {
 
 // The last `fresh` entries of the ring, which came since the lines were last drawn.
 void HistoryWindow::followNewEntries(std::size_t fresh) {
-  const history::Ring<Entry>& entries = unit_.history.entries();
-  for (std::size_t i = entries.size() - fresh; i < entries.size(); ++i) {
-    const Entry& entry = entries[i];
+  const std::size_t size = unit_.history.entries().size();
+  for (std::size_t i = size - fresh; i < size; ++i) {
+    const Entry& entry = readEntry(i);
+    takeIntoSpan(entry);
     for (Pool& pool : values_) history::feedEntry(*pool.reduction, entry, pool.kind);
     if (const std::optional<std::size_t> row = markRowOf(entry.kind))
       marks_[*row]->append(static_cast<qreal>(msOf(entry.at)), markRows[*row]);
@@ -390,32 +402,59 @@ void HistoryWindow::showSegments(Pool& pool, history::PlotReduction::Change from
 }
 
 void HistoryWindow::drawSpanAnew() {
-  placeTimeAxis();
+  span_ = spanWanted();
+  placeTimeAxis(true);
   rebuildSeries();
-  fitAxesToSpan();
+  placeValueAxes(true);
+  refitIfDropped();
   showFit();
 }
 
-void HistoryWindow::fitAxesToSpan() {
-  const history::Ring<Entry>& entries = unit_.history.entries();
-  std::array<Extent, 3> extents{};
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    const Entry& entry = entries[i];
-    const qint64 at = msOf(entry.at);
-    if (!history::isReading(entry.kind) || at < span_.first || at > span_.second) continue;
-    extents[static_cast<std::size_t>(entry.kind) - static_cast<std::size_t>(EntryKind::Position)].take(
-        entry.value);
+// An entry of the history, in the ring's order, taken into the axes' extents and the fit of the span.
+// Unzoomed, the span reaches to the newest reading whatever comes, so the fit has no end.
+void HistoryWindow::takeIntoSpan(const Entry& entry) {
+  fitter_->take(entry);
+  const qint64 at = msOf(entry.at);
+  if (!history::isReading(entry.kind) || at < span_.first || at > span_.second) return;
+  extents_[static_cast<std::size_t>(entry.kind) - static_cast<std::size_t>(EntryKind::Position)].add(
+      at, entry.value);
+}
+
+void HistoryWindow::placeValueAxes(bool exactly) {
+  for (history::SlidingExtent& extent : extents_) extent.dropBefore(span_.first);
+  const std::array<std::pair<QValueAxis*, double>, 3> axes{{{positionAxis_, leastPositionSpanMm},
+                                                            {temperatureAxis_, leastTemperatureSpanC},
+                                                            {stepAxis_, leastStepSpan}}};
+  for (std::size_t i = 0; i < axes.size(); ++i) {
+    QValueAxis* axis = axes[i].first;
+    const std::pair<double, double> wanted = valueRangeOf(extents_[i], axes[i].second);
+    const std::pair<double, double> shown{axis->min(), axis->max()};
+    if (exactly || movesByAPixel(shown, wanted, chart_->plotArea().height()))
+      axis->setRange(wanted.first, wanted.second);
   }
-  placeValueAxis(positionAxis_, extents[0], leastPositionSpanMm);
-  placeValueAxis(temperatureAxis_, extents[1], leastTemperatureSpanC);
-  placeValueAxis(stepAxis_, extents[2], leastStepSpan);
+}
+
+void HistoryWindow::startFit() {
+  const history::Ring<Entry>& entries = unit_.history.entries();
+  fitter_.emplace(
+      history::UtcTime{std::chrono::milliseconds{span_.first}},
+      zoom_ ? history::UtcTime{std::chrono::milliseconds{span_.second}} : history::UtcTime::max());
+  fitDropped_ = entries.pushed() - entries.size();
+}
+
+// The fit goes by the readings before the span too (the temperature a position is paired with, the
+// motion command it settles after), and its sums cannot give back a reading exactly: once the ring has
+// dropped its oldest entries, the fit starts again from the oldest one kept.
+void HistoryWindow::refitIfDropped() {
+  const history::Ring<Entry>& entries = unit_.history.entries();
+  if (entries.pushed() - entries.size() == fitDropped_) return;
+  startFit();
+  for (std::size_t i = 0; i < entries.size(); ++i) fitter_->take(readEntry(i));
 }
 
 void HistoryWindow::showFit() {
   const char separator = unit_.shared.values.decimalSeparator;
-  const std::optional<history::FittedCoefficient> fit = history::fitCoefficient(
-      unit_.history.entries(), history::UtcTime{std::chrono::milliseconds{span_.first}},
-      history::UtcTime{std::chrono::milliseconds{span_.second}});
+  const std::optional<history::FittedCoefficient> fit = fitter_->result();
   if (fit) {
     // Shown as the panel shows a coefficient, as a size; the tool tip tells which way the focuser went.
     fitText_->setText(QStringLiteral("Fitted coefficient: %1 mm/°C from %2 points")

@@ -12,7 +12,9 @@
 #include <optional>
 #include <vector>
 
+#include "history/coefficient_fit.h"
 #include "history/plot_reduction.h"
+#include "history/sliding_extent.h"
 #include "unit/unit.h"
 
 class QChart;
@@ -47,6 +49,9 @@ class HistoryWindow : public QWidget {
   /// What the redraw timer does: what came since the history was last drawn is added to the plot.
   void refresh();
   QChart* chart() const { return chart_; }
+  /// Entries of the history read since the window opened: the span shown is read once, and each redraw
+  /// reads what came since, unless the fit has to start again (see refitIfDropped).
+  std::uint64_t entriesRead() const { return entriesRead_; }
   /// The span of time shown, in milliseconds since 1970 UTC.
   std::pair<qint64, qint64> shownSpan() const { return span_; }
   /// Shows only [from, to] (UTC milliseconds), as a drag across the plot does.
@@ -77,14 +82,19 @@ class HistoryWindow : public QWidget {
 
   void buildChart();
   QScatterSeries* addMarks(const char* name, const QString& label, int shape, const QColor& colour);
-  void placeTimeAxis();
+  const history::Entry& readEntry(std::size_t index);
+  std::pair<qint64, qint64> spanWanted() const;
+  void placeTimeAxis(bool exactly);
   bool linesHoldSpan() const;
   void rebuildSeries();
   void followNewEntries(std::size_t fresh);
   void addSeriesUpTo(Pool& pool, std::size_t count);
   void showSegments(Pool& pool, history::PlotReduction::Change from);
   void drawSpanAnew();
-  void fitAxesToSpan();
+  void takeIntoSpan(const history::Entry& entry);
+  void placeValueAxes(bool exactly);
+  void startFit();
+  void refitIfDropped();
   void showFit();
   void onTimeRangeChanged();
   void onShowStepsToggled(bool shown);
@@ -95,6 +105,11 @@ class HistoryWindow : public QWidget {
   std::optional<std::pair<qint64, qint64>> zoom_;
   std::pair<qint64, qint64> span_{0, 0};
   bool placingSpan_ = false;
+  std::uint64_t entriesRead_ = 0;
+  // Of the readings of the span, by value: position, temperature, step count.
+  std::array<history::SlidingExtent, 3> extents_;
+  std::optional<history::CoefficientFitter> fitter_;
+  std::uint64_t fitDropped_ = 0;  // entries the ring had dropped when the fit began
 
   QChart* chart_ = nullptr;
   QChartView* view_ = nullptr;

@@ -165,5 +165,32 @@ TEST(CoefficientFitTest, SteadyStretchAddsNothing) {
   EXPECT_EQ(fit->points, 2u);
 }
 
+// A full ring fitted one entry at a time, its result asked for after each as the history window does at
+// each redraw, ends with the very value of one walk over the ring: the same sums, bit for bit.
+TEST(CoefficientFitTest, FittedEntryByEntryGivesTheWalksValueExactly) {
+  PolledNight polled;
+  for (int night = 0; night < 30; ++night) {
+    polled.rounds(800, night % 2 ? -0.11 : -0.13, 20 + night);
+    polled.history.addEvent(polled.now, night % 3 ? EntryKind::Move : EntryKind::LineLost);
+    polled.now += 40s;
+  }
+  const Ring<Entry>& entries = polled.history.entries();
+  ASSERT_EQ(entries.size(), UnitHistory::defaultCapacity);
+  ASSERT_GT(polled.history.revision(), entries.size());  // wrapped
+  const UtcTime from = entries[5000].at;
+  CoefficientFitter fitter(from, UtcTime::max());
+  std::optional<FittedCoefficient> asked;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    fitter.take(entries[i]);
+    asked = fitter.result();
+  }
+  const std::optional<FittedCoefficient> walked = fitCoefficient(entries, from, UtcTime::max());
+  ASSERT_TRUE(asked && walked);
+  EXPECT_EQ(asked->mmPerDegree, walked->mmPerDegree);
+  EXPECT_EQ(asked->points, walked->points);
+  EXPECT_NEAR(walked->mmPerDegree, -0.12, 0.005);
+  EXPECT_GT(walked->points, 20'000u);
+}
+
 }  // namespace
 }  // namespace merovan::history

@@ -336,6 +336,54 @@ TEST_F(HistoryWindowTest, ANewReadingIsAddedWithoutRebuildingTheLine) {
   EXPECT_EQ(replacedWhole, 1);
 }
 
+// A new reading costs the window the entries that came, not a walk over the ring: the lines, the marks, the
+// axes and the fit follow it, and what they show is what a window drawing the span anew shows.
+TEST_F(HistoryWindowTest, ANewReadingReadsOnlyWhatCame) {
+  using namespace std::chrono_literals;
+  history::UnitHistory& history = historyOf(0);
+  fillCompensatedNight(history);
+  for (long i = 0; i < 60'000 - 801; ++i) {
+    const UtcTime at = base + 4000s + 2s * i;
+    history.addReading(at, i % 2 ? EntryKind::Position : EntryKind::Temperature,
+                       i % 2 ? 4 - 0.0001 * static_cast<double>(i) : 9 - wobbleOf(i));
+  }
+  ASSERT_LT(history.entries().size(), history.entries().capacity());
+  app::HistoryWindow* window = open(0);
+  ASSERT_NE(window, nullptr);
+  const std::uint64_t opened = window->entriesRead();
+  EXPECT_EQ(opened, history.entries().size());
+  const UtcTime newest = history.entries().back().at;
+  history.addReading(newest + 2s, EntryKind::Temperature, 30.0);
+  history.addReading(newest + 4s, EntryKind::Position, -5.0);
+  window->refresh();
+  EXPECT_EQ(window->entriesRead() - opened, 2u);
+  const QString followed = text(window, "FitText");
+  const std::pair<double, double> position = rangeOf(axis<QValueAxis>(window, "PositionAxis"));
+  const std::pair<double, double> temperature = rangeOf(axis<QValueAxis>(window, "TemperatureAxis"));
+  // Both new readings lie far outside what the axes showed: they take them in, with the margin.
+  EXPECT_LT(position.first, -5.0);
+  EXPECT_GT(temperature.second, 30.0);
+  window->resetZoom();
+  EXPECT_EQ(text(window, "FitText"), followed);
+  EXPECT_EQ(rangeOf(axis<QValueAxis>(window, "PositionAxis")), position);
+  EXPECT_EQ(rangeOf(axis<QValueAxis>(window, "TemperatureAxis")), temperature);
+}
+
+// Once the ring is full, the oldest reading goes with each new one: a spike it held leaves the axis.
+TEST_F(HistoryWindowTest, ASpikeTheRingDropsLeavesTheAxis) {
+  fillFullRing(historyOf(0), 0);
+  app::HistoryWindow* window = open(0);
+  ASSERT_NE(window, nullptr);
+  EXPECT_NEAR(rangeOf(axis<QValueAxis>(window, "PositionAxis")).second, 9.99 + 4.99 * 0.05, 1e-9);
+  using namespace std::chrono_literals;
+  historyOf(0).addReading(base + 2s * 65'536, EntryKind::Position, 5.05);
+  window->refresh();
+  // 5.000 to 5.099 is less than the least span of 0.1 mm: 0.1 mm around its middle.
+  const auto [lowest, highest] = rangeOf(axis<QValueAxis>(window, "PositionAxis"));
+  EXPECT_NEAR(lowest, 5.0495 - 0.05, 1e-9);
+  EXPECT_NEAR(highest, 5.0495 + 0.05, 1e-9);
+}
+
 // Closing the window deletes it with its chart and every series, whatever they held.
 TEST_F(HistoryWindowTest, AClosedWindowTakesItsSeriesWithIt) {
   fillFullRing(historyOf(0), -1);

@@ -39,8 +39,9 @@ DeviceAnswer refusal(int errorNumber, std::string message) {
 // the maximum travel into millimetres; ten micrometres each. Cut to the five decimals of the
 // controller's field, so that 0.2094 reads 2.094 and not a binary neighbour of it.
 double stepSizeMicrometres(std::uint32_t gearRatioHundredThousandths) {
-  const double hundredthsMmPerStep = codec::gearRatioInUse(gearRatioHundredThousandths / 100'000.0);
-  return std::round(hundredthsMmPerStep * 100'000) / 10'000;
+  const double hundredthsMmPerStep =
+      codec::gearRatioInUse(gearRatioHundredThousandths / codec::gearRatioFieldScale);
+  return std::round(hundredthsMmPerStep * codec::gearRatioFieldScale) / 10'000;
 }
 
 QJsonObject stateItem(const char* name, QJsonValue value) {

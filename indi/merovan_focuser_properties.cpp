@@ -212,7 +212,7 @@ void MerovanFocuser::fillTemperature() {
 
 void MerovanFocuser::fillSettings() {
   const codec::ControllerSettings& s = session_->settings();
-  settingsN_[GearRatio].value = s.gearRatioHundredThousandths / 100'000.0;
+  settingsN_[GearRatio].value = s.gearRatioHundredThousandths / codec::gearRatioFieldScale;
   settingsN_[Coefficient].value = s.coefficientThousandths / 1000.0;
   settingsN_[MaxTrip].value = session_->maxTripMm();
   settingsN_[SlewRate].value = s.slewRate;

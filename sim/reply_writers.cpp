@@ -7,18 +7,17 @@
 
 #include "codec/reply_table.h"
 #include "codec/reply_writing.h"
+#include "codec/settings_burst.h"
 
 namespace merovan::sim {
 namespace {
 
 using Writer = std::string (*)(ReplySources&);
 
-constexpr double gearRatioScale = 100'000.0;
-
 // Steps x gear ratio in hundredths of a millimetre, held at the field's highest when the travel is longer.
 std::string position(ReplySources& sources) {
   const double hundredths = static_cast<double>(sources.positionSteps) *
-                            sources.settings.gearRatioHundredThousandths / gearRatioScale;
+                            sources.settings.gearRatioHundredThousandths / codec::gearRatioFieldScale;
   const auto field = codec::fields::positionHundredths;
   return codec::digitsFor(field,
                           std::min<std::int64_t>(std::llround(hundredths), codec::highestDigitsIn(field)));

@@ -6,7 +6,7 @@
 namespace merovan::codec {
 
 double maxTripMm(const ControllerSettings& settings) {
-  const double ratio = gearRatioInUse(settings.gearRatioHundredThousandths / 100'000.0);
+  const double ratio = gearRatioInUse(settings.gearRatioHundredThousandths / gearRatioFieldScale);
   return settings.maxTravelSteps * ratio / 100;
 }
 
@@ -14,7 +14,7 @@ BurstSettings burstSettingsFor(const ControllerSettings& settings) {
   return {.modelIndex = settings.modelIndex,
           .coefficient = settings.coefficientThousandths / 1000.0,
           .compensationOn = settings.compensationOn,
-          .gearRatio = settings.gearRatioHundredThousandths / 100'000.0,
+          .gearRatio = settings.gearRatioHundredThousandths / gearRatioFieldScale,
           .maxTripMm = maxTripMm(settings),
           .slewRate = settings.slewRate,
           .accelRamp = settings.accelRamp,

@@ -35,7 +35,7 @@ bool coefficientFits(double coefficient) {
 }
 
 bool gearRatioFits(double gearRatio) {
-  return fits(gearRatio * 100'000, mostGearRatioHundredThousandths);
+  return fits(gearRatio * gearRatioFieldScale, mostGearRatioHundredThousandths);
 }
 
 bool maxPositionFits(double writtenMaxTripMm, double gearRatioInUse) {
@@ -61,7 +61,7 @@ std::string burstTempCompFrame(int modelIndex, double coefficient, bool compensa
 }
 
 std::string burstGearRatioFrame(double gearRatioInUse) {
-  return gearRatioFrame(wholeDigits(gearRatioInUse * 100'000));
+  return gearRatioFrame(wholeDigits(gearRatioInUse * gearRatioFieldScale));
 }
 
 std::string burstMaxTravelFrame(double writtenMaxTripMm, double gearRatioInUse) {

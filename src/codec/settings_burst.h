@@ -23,6 +23,9 @@ inline constexpr int settingFrameCount = 7;
 /// Where the maximum travel's frame stands in the burst.
 inline constexpr std::size_t maxTravelBurstFrame = 2;
 
+/// The gear ratio's field counts hundred-thousandths of the ratio.
+inline constexpr double gearRatioFieldScale = 100'000;
+
 /// The highest value each field carries.
 inline constexpr int highestModelIndex = 4;
 inline constexpr int mostCoefficientThousandths = 999;

@@ -75,7 +75,7 @@ void handleMaxTravelReply(unit::Unit& unit) {
 
 void handleGearRatioReply(unit::Unit& unit) {
   showReadValue(unit, unit.controls.Text9, belowOneText(unit, fields::gearRatioDigits));
-  const double ratio = replyNumber(unit, fields::gearRatioDigits) / 100000;
+  const double ratio = replyNumber(unit, fields::gearRatioDigits) / codec::gearRatioFieldScale;
   unit.record.gearRatio = codec::gearRatioInUse(ratio);
   unit.shownTravel.gearRatio = shownNumber(unit.shared, unit.controls.Text9->text());
   traceNumber(unit.shared, unit.record.gearRatio);

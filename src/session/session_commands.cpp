@@ -78,8 +78,8 @@ std::string burstRefusalText(codec::BurstRefusal refusal) {
 bool Session::keepsMaxTravel(const codec::BurstSettings& toWrite) const {
   // Far below a step, far above a double's error at the largest max trip.
   constexpr double binaryRoundingMm = 1e-9;
-  const bool sameGearRatio =
-      core::roundHalfEven(toWrite.gearRatio * 100'000) == settings_.gearRatioHundredThousandths;
+  const bool sameGearRatio = core::roundHalfEven(toWrite.gearRatio * codec::gearRatioFieldScale) ==
+                             settings_.gearRatioHundredThousandths;
   const bool sameMaxTrip =
       std::fabs(toWrite.maxTripMm - maxTripMm()) <= maxTripEchoToleranceMm + binaryRoundingMm;
   return sameGearRatio && sameMaxTrip;

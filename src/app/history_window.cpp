@@ -326,7 +326,6 @@ void HistoryWindow::rebuildSeries() {
   for (std::size_t i = 0; i < unit_.history.entries().size(); ++i) {
     const Entry& entry = readEntry(i);
     takeIntoSpan(entry);
-    for (Pool& pool : values_) history::feedEntry(*pool.reduction, entry, pool.kind);
     if (const std::optional<std::size_t> row = markRowOf(entry.kind))
       marks[*row].append(QPointF(static_cast<qreal>(msOf(entry.at)), markRows[*row]));
   }
@@ -343,7 +342,6 @@ void HistoryWindow::followNewEntries(std::size_t fresh) {
   for (std::size_t i = size - fresh; i < size; ++i) {
     const Entry& entry = readEntry(i);
     takeIntoSpan(entry);
-    for (Pool& pool : values_) history::feedEntry(*pool.reduction, entry, pool.kind);
     if (const std::optional<std::size_t> row = markRowOf(entry.kind))
       marks_[*row]->append(static_cast<qreal>(msOf(entry.at)), markRows[*row]);
   }
@@ -401,18 +399,17 @@ void HistoryWindow::showSegments(Pool& pool, history::PlotReduction::Change from
   }
 }
 
+// Everything the ring holds is drawn for the new span, so what came since the last redraw is drawn too and
+// counts as drawn: the next redraw must not add it again.
 void HistoryWindow::drawSpanAnew() {
-  span_ = spanWanted();
-  placeTimeAxis(true);
-  rebuildSeries();
-  placeValueAxes(true);
-  refitIfDropped();
-  showFit();
+  drawnRevision_.reset();
+  refresh();
 }
 
-// An entry of the history, in the ring's order, taken into the axes' extents and the fit of the span.
-// Unzoomed, the span reaches to the newest reading whatever comes, so the fit has no end.
+// An entry of the history, in the ring's order, taken into the lines, the axes' extents and the fit of the
+// span. Unzoomed, the span reaches to the newest reading whatever comes, so the fit has no end.
 void HistoryWindow::takeIntoSpan(const Entry& entry) {
+  for (Pool& pool : values_) history::feedEntry(*pool.reduction, entry, pool.kind);
   fitter_->take(entry);
   const qint64 at = msOf(entry.at);
   if (!history::isReading(entry.kind) || at < span_.first || at > span_.second) return;

@@ -369,6 +369,25 @@ TEST_F(HistoryWindowTest, ANewReadingReadsOnlyWhatCame) {
   EXPECT_EQ(rangeOf(axis<QValueAxis>(window, "TemperatureAxis")), temperature);
 }
 
+// A drag zooms between two redraws, with readings come since the last one: the zoom draws them, and the
+// next redraw does not take them a second time.
+TEST_F(HistoryWindowTest, AZoomBetweenRedrawsDrawsWhatCameOnce) {
+  using namespace std::chrono_literals;
+  fillNight(historyOf(0));
+  app::HistoryWindow* window = open(0);
+  ASSERT_NE(window, nullptr);
+  historyOf(0).addEvent(base + 94s, EntryKind::Move);
+  historyOf(0).addReading(base + 96s, EntryKind::Position, 3.05);
+  window->zoomTo(msAt(0s), msAt(100s));
+  window->refresh();
+  EXPECT_EQ(segments(window, "position"),
+            (std::vector<QList<QPointF>>{
+                {{qreal(msAt(2s)), 3.00}, {qreal(msAt(8s)), 3.10}},
+                {{qreal(msAt(62s)), 3.20}, {qreal(msAt(90s)), 3.15}, {qreal(msAt(96s)), 3.05}}}));
+  ASSERT_EQ(marks(window, "moves")->count(), 2);
+  EXPECT_EQ(marks(window, "moves")->at(1).x(), qreal(msAt(94s)));
+}
+
 // Once the ring is full, the oldest reading goes with each new one: a spike it held leaves the axis.
 TEST_F(HistoryWindowTest, ASpikeTheRingDropsLeavesTheAxis) {
   fillFullRing(historyOf(0), 0);

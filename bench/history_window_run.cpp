@@ -47,24 +47,16 @@ void fillHistory(history::UnitHistory& history, history::UtcTime now, long entri
 void measureStretch(const std::string& name, const Options& options, const history::UnitHistory& history) {
   WatchedCpu xServer(options.watched);
   const std::uint64_t revisionBefore = history.revision();
-  const SteadyTime start = Clock::now();
-  const double cpuStart = processCpuSeconds();
-  const double rusageStart = rusageCpuSeconds();
-  xServer.start();
-  runEventLoopFor(std::chrono::seconds(options.seconds));
-  xServer.stop();
-  const double cpu = processCpuSeconds() - cpuStart;
-  const double rusage = rusageCpuSeconds() - rusageStart;
-  const double seconds = msBetween(start, Clock::now()) / 1000;
+  const StretchCost cost = runEventLoopMeasured(std::chrono::seconds(options.seconds), xServer);
   const auto readings = static_cast<double>(history.revision() - revisionBefore);
   auto key = [&](const char* figure) { return name + "_" + figure; };
-  print(key("window_s").c_str(), seconds);
-  print(key("cpu_percent").c_str(), 100 * cpu / seconds);
-  print(key("cpu_rusage_percent").c_str(), 100 * rusage / seconds);
+  print(key("window_s").c_str(), cost.seconds);
+  print(key("cpu_percent").c_str(), 100 * cost.cpu / cost.seconds);
+  print(key("cpu_rusage_percent").c_str(), 100 * cost.rusage / cost.seconds);
   print(key("new_entries").c_str(), readings);
-  if (readings > 0) print(key("cpu_rusage_ms_per_entry").c_str(), 1000 * rusage / readings);
+  if (readings > 0) print(key("cpu_rusage_ms_per_entry").c_str(), 1000 * cost.rusage / readings);
   if (xServer.watching())
-    print(key("x_cpu_precise_percent").c_str(), 100 * xServer.preciseSeconds() / seconds);
+    print(key("x_cpu_precise_percent").c_str(), 100 * xServer.preciseSeconds() / cost.seconds);
   print(key("rss_kib").c_str(), static_cast<double>(statusKib("VmRSS")));
 }
 

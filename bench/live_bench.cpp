@@ -132,29 +132,20 @@ int runLoad(const Options& options) {
 
   const std::size_t writtenBefore = window.platform.writtenFrames().size();
   WatchedCpu xServer(options.watched);
-  const SteadyTime start = Clock::now();
-  const double cpuStart = processCpuSeconds();
-  const double rusageStart = rusageCpuSeconds();
-  xServer.start();
-  runEventLoopFor(std::chrono::seconds(options.seconds));
-  xServer.stop();
-  const double cpuEnd = processCpuSeconds();
-  const double rusageEnd = rusageCpuSeconds();
-  const SteadyTime end = Clock::now();
+  const StretchCost cost = runEventLoopMeasured(std::chrono::seconds(options.seconds), xServer);
 
   const auto& written = window.platform.writtenFrames();
   const auto polls =
       std::count_if(written.begin() + static_cast<std::ptrdiff_t>(writtenBefore), written.end(),
                     [](const WrittenFrame& frame) { return isPoll(frame.frame); });
-  const double seconds = msBetween(start, end) / 1000;
-  print("window_s", seconds);
-  print("cpu_s", cpuEnd - cpuStart);
-  print("cpu_rusage_s", rusageEnd - rusageStart);
-  print("cpu_percent", 100 * (cpuEnd - cpuStart) / seconds);
+  print("window_s", cost.seconds);
+  print("cpu_s", cost.cpu);
+  print("cpu_rusage_s", cost.rusage);
+  print("cpu_percent", 100 * cost.cpu / cost.seconds);
   print("polls", static_cast<double>(polls));
   if (polls > 0) {
-    print("cpu_ms_per_poll", 1000 * (cpuEnd - cpuStart) / static_cast<double>(polls));
-    print("cpu_rusage_ms_per_poll", 1000 * (rusageEnd - rusageStart) / static_cast<double>(polls));
+    print("cpu_ms_per_poll", 1000 * cost.cpu / static_cast<double>(polls));
+    print("cpu_rusage_ms_per_poll", 1000 * cost.rusage / static_cast<double>(polls));
   }
   // What the window's repaints cost the X server over the same window.
   if (xServer.watching()) {

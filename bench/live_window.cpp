@@ -130,6 +130,17 @@ double WatchedCpu::scheduled() const {
   return nanoseconds / 1e9;
 }
 
+StretchCost runEventLoopMeasured(std::chrono::milliseconds duration, WatchedCpu& watched) {
+  const SteadyTime start = Clock::now();
+  const double cpuStart = processCpuSeconds();
+  const double rusageStart = rusageCpuSeconds();
+  watched.start();
+  runEventLoopFor(duration);
+  watched.stop();
+  return StretchCost{msBetween(start, Clock::now()) / 1000, processCpuSeconds() - cpuStart,
+                     rusageCpuSeconds() - rusageStart};
+}
+
 Window::Window() {
   // As main() has it.
   app::useWindowStyle();

@@ -70,6 +70,15 @@ class WatchedCpu {
   double preciseSeconds_ = 0;
 };
 
+/// What a stretch of the event loop cost: its length, this process's CPU by clock ticks and by getrusage,
+/// and the watched process's over the same stretch (in `watched`).
+struct StretchCost {
+  double seconds = 0;
+  double cpu = 0;
+  double rusage = 0;
+};
+StretchCost runEventLoopMeasured(std::chrono::milliseconds duration, WatchedCpu& watched);
+
 class Window {
  public:
   Window();

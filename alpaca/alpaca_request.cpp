@@ -5,6 +5,8 @@
 #include <charconv>
 #include <vector>
 
+#include "letter_case.h"
+
 namespace merovan::alpaca {
 
 namespace {
@@ -117,8 +119,7 @@ std::uint32_t transactionNumber(const std::optional<std::string>& text) {
 std::string mediaType(std::string_view contentType) {
   std::string type(contentType.substr(0, contentType.find(';')));
   std::erase_if(type, [](char c) { return c == ' ' || c == '\t'; });
-  std::ranges::transform(type, type.begin(),
-                         [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+  std::ranges::transform(type, type.begin(), lowerCaseLetter);
   return type;
 }
 

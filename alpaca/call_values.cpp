@@ -1,20 +1,11 @@
 // Parameter values read by the contract's rules, never by the locale.
 #include "call_values.h"
 
-#include <algorithm>
-#include <cctype>
 #include <charconv>
 
+#include "letter_case.h"
+
 namespace merovan::alpaca {
-
-namespace {
-
-bool sameIgnoringCase(std::string_view text, std::string_view lowerCase) {
-  return std::ranges::equal(text, lowerCase,
-                            [](unsigned char a, unsigned char b) { return std::tolower(a) == b; });
-}
-
-}  // namespace
 
 std::optional<bool> booleanValue(std::string_view text) {
   if (sameIgnoringCase(text, "true")) return true;

@@ -50,16 +50,16 @@ std::optional<std::uint16_t> portNumber(const QString& text, bool zeroAllowed) {
 
 std::variant<DevicePort, QString> devicePort(const QString& text) {
   const qsizetype equals = text.indexOf(u'=');
-  const QString number = text.left(equals);
+  const QString numberText = text.left(equals);
   const QString port = text.mid(equals + 1);
   if (equals < 0) return QStringLiteral("'%1' is not N=PORT (for example 0=/dev/ttyUSB0)").arg(text);
-  if (number.size() != 1 || number[0] < u'0' || number[0] >= QChar(u'0' + deviceCount))
-    return QStringLiteral("'%1' is not a device number (0 to 2)").arg(number);
-  if (port == u"none") return DevicePort{number.toInt(), ""};
+  const std::optional<int> number = deviceNumberText(numberText.toStdString());
+  if (!number) return QStringLiteral("'%1' is not a device number (0 to 2)").arg(numberText);
+  if (port == u"none") return DevicePort{*number, ""};
   if (!port.startsWith(u'/'))
     return QStringLiteral("'%1' is not the absolute path of a port (for example /dev/ttyUSB0), nor none")
         .arg(port);
-  return DevicePort{number.toInt(), port.toStdString()};
+  return DevicePort{*number, port.toStdString()};
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <optional>
 #include <vector>
 
+#include "letter_case.h"
+
 namespace merovan::alpaca {
 
 namespace {
@@ -25,11 +27,6 @@ bool isTokenCharacter(char c) {
 
 bool isToken(std::string_view text) {
   return !text.empty() && std::ranges::all_of(text, isTokenCharacter);
-}
-
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-  return std::ranges::equal(a, b, [&](char x, char y) { return lower(x) == lower(y); });
 }
 
 std::string_view trimmed(std::string_view text) {

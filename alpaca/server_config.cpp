@@ -51,8 +51,10 @@ struct Key {
 std::optional<Key> readKey(std::string_view key) {
   if (!key.starts_with(keyPrefix)) return std::nullopt;
   key.remove_prefix(keyPrefix.size());
-  if (key.size() < 3 || key[1] != '.' || key[0] < '0' || key[0] >= '0' + deviceCount) return std::nullopt;
-  return Key{key[0] - '0', key.substr(2)};
+  if (key.size() < 3 || key[1] != '.') return std::nullopt;
+  const std::optional<int> number = deviceNumberText(key.substr(0, 1));
+  if (!number) return std::nullopt;
+  return Key{*number, key.substr(2)};
 }
 
 // Why the line cannot be taken, or nothing when it was taken.
@@ -73,6 +75,11 @@ std::optional<std::string> takeLine(std::string_view line, ServerConfig& config)
 }
 
 }  // namespace
+
+std::optional<int> deviceNumberText(std::string_view text) {
+  if (text.size() != 1 || text[0] < '0' || text[0] >= '0' + deviceCount) return std::nullopt;
+  return text[0] - '0';
+}
 
 ConfigReading parseServerConfig(std::string_view text) {
   ConfigReading reading;

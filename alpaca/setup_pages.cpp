@@ -81,11 +81,6 @@ std::optional<std::string_view> devicePart(std::string_view path) {
   return path;
 }
 
-std::optional<int> deviceNumber(std::string_view text) {
-  if (text.size() != 1 || text[0] < '0' || text[0] >= '0' + deviceCount) return std::nullopt;
-  return text[0] - '0';
-}
-
 }  // namespace
 
 SetupPages::SetupPages(SetupServices services) : services_(std::move(services)) {}
@@ -99,7 +94,7 @@ std::optional<HttpAnswer> SetupPages::answer(const HttpRequest& request) {
   }
   const std::optional<std::string_view> part = devicePart(request.path);
   if (!part) return std::nullopt;
-  const std::optional<int> number = deviceNumber(*part);
+  const std::optional<int> number = deviceNumberText(*part);
   if (!number)
     return page(statusBadRequest, "No such device",
                 "<p>There is no focuser number " + escaped(*part) +

@@ -12,9 +12,12 @@ import subprocess
 import sys
 import tempfile
 import threading
-import time
 import unittest
 import urllib.parse
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+from alpaca_processes import free_port, wait_for  # noqa: E402
 
 SERVER = ""
 SIM = ""
@@ -26,22 +29,6 @@ NOT_CONNECTED = 0x407
 # Generous: the machine may be loaded; nothing here measures time.
 CONNECT_LIMIT_S = 20
 MOVE_LIMIT_S = 90
-
-
-def free_port(kind=socket.SOCK_STREAM):
-    with socket.socket(socket.AF_INET, kind) as probe:
-        probe.bind(("127.0.0.1", 0))
-        return probe.getsockname()[1]
-
-
-def wait_until(condition, limit_s, what):
-    deadline = time.monotonic() + limit_s
-    while time.monotonic() < deadline:
-        result = condition()
-        if result:
-            return result
-        time.sleep(0.05)
-    raise AssertionError("timed out waiting for " + what)
 
 
 class Simulator:
@@ -78,7 +65,7 @@ class Server:
             arguments += ["--device", "%d=%s" % (number, port)]
         self.stderr = open(os.path.join(folder, "server-%d.err" % id(self)), "w+")
         self.process = subprocess.Popen(arguments, stdout=subprocess.DEVNULL, stderr=self.stderr)
-        wait_until(self._answers, CONNECT_LIMIT_S, "the server to answer")
+        wait_for("the server to answer", self._answers, CONNECT_LIMIT_S)
 
     def _answers(self):
         if self.process.poll() is not None:
@@ -157,7 +144,7 @@ class RoadCase(unittest.TestCase):
 
     def connect_device(self):
         self.assertEqual(self.client.member("PUT", "connect")["ErrorNumber"], 0)
-        wait_until(lambda: not self.client.value("connecting"), CONNECT_LIMIT_S, "connecting to end")
+        wait_for("connecting to end", lambda: not self.client.value("connecting"), CONNECT_LIMIT_S)
         self.assertTrue(self.client.value("connected"))
 
     def move_to(self, target):
@@ -165,7 +152,7 @@ class RoadCase(unittest.TestCase):
         self.assertEqual(answer["ErrorNumber"], 0, answer)
 
     def await_standing(self):
-        wait_until(lambda: not self.client.value("ismoving"), MOVE_LIMIT_S, "the focuser to stand")
+        wait_for("the focuser to stand", lambda: not self.client.value("ismoving"), MOVE_LIMIT_S)
         return self.client.value("position")
 
 
@@ -304,13 +291,13 @@ class FocuserRoadTest(RoadCase):
 
     def test_halt_stops_a_move_short_of_its_target(self):
         self.move_to(0)
-        wait_until(lambda: self.client.value("position") < 7000, MOVE_LIMIT_S, "the move to get under way")
+        wait_for("the move to get under way", lambda: self.client.value("position") < 7000, MOVE_LIMIT_S)
         self.assertEqual(self.client.member("PUT", "halt")["ErrorNumber"], 0)
         self.assertGreater(self.await_standing(), 0)
 
     def test_a_second_move_while_moving_takes_the_new_target(self):
         self.move_to(0)
-        wait_until(lambda: self.client.value("position") < 7100, MOVE_LIMIT_S, "the move to get under way")
+        wait_for("the move to get under way", lambda: self.client.value("position") < 7100, MOVE_LIMIT_S)
         self.move_to(7200)
         self.assertEqual(self.await_standing(), 7200)
 
@@ -321,7 +308,7 @@ class FocuserRoadTest(RoadCase):
             with self.subTest(wanted):
                 answer = self.client.member("PUT", "tempcomp", TempComp=str(wanted).lower())
                 self.assertEqual(answer["ErrorNumber"], 0, answer)
-                wait_until(lambda: self.client.value("tempcomp") == wanted, CONNECT_LIMIT_S, "the write")
+                wait_for("the write", lambda: self.client.value("tempcomp") == wanted, CONNECT_LIMIT_S)
 
     def test_four_clients_poll_while_one_moves(self):
         clients = [Client(self.server) for _ in range(4)]
@@ -352,7 +339,7 @@ class FocuserRoadTest(RoadCase):
 
     def test_disconnect_then_not_connected_then_connect_again(self):
         self.assertEqual(self.client.member("PUT", "disconnect")["ErrorNumber"], 0)
-        wait_until(lambda: not self.client.value("connected"), CONNECT_LIMIT_S, "the disconnect")
+        wait_for("the disconnect", lambda: not self.client.value("connected"), CONNECT_LIMIT_S)
         self.assertEqual(self.client.member("GET", "position")["ErrorNumber"], NOT_CONNECTED)
         self.connect_device()
         self.assertEqual(self.client.value("maxstep"), 14323)
@@ -386,7 +373,7 @@ class PulledLineRoadTest(RoadCase):
             answer = self.client.member("GET", "position")
             return answer if answer["ErrorNumber"] != 0 else None
 
-        answer = wait_until(told, CONNECT_LIMIT_S, "the pulled line to be told")
+        answer = wait_for("the pulled line to be told", told, CONNECT_LIMIT_S)
         self.assertTrue(0x500 <= answer["ErrorNumber"] <= 0xFFF, answer)
         self.assertIn(self.link, answer["ErrorMessage"])
         self.assertFalse(self.client.value("connected"))

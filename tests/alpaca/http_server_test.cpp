@@ -89,7 +89,11 @@ class HttpServerTest : public ::testing::Test {
 struct PathCase {
   const char* path;
   int status;
+  const char* contentType;
 };
+
+constexpr const char* jsonType = "application/json";
+constexpr const char* textType = "text/plain; charset=utf-8";
 
 void PrintTo(const PathCase& c, std::ostream* out) {
   *out << c.path;
@@ -101,27 +105,30 @@ TEST_P(HttpPathTest, AnswersWithItsStatusAndBodyType) {
   const std::optional<RawAnswer> answer = get(GetParam().path);
   ASSERT_TRUE(answer);
   EXPECT_EQ(answer->status, GetParam().status) << answer->body;
-  if (GetParam().status == 400) {
-    EXPECT_EQ(answer->header("content-type"), "text/plain; charset=utf-8");
-    EXPECT_FALSE(answer->body.empty());
-  }
-  if (GetParam().status == 200) {
-    EXPECT_EQ(answer->header("content-type"), "application/json");
-  }
+  EXPECT_EQ(answer->header("content-type"), GetParam().contentType);
+  EXPECT_FALSE(answer->body.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Paths, HttpPathTest,
-    ::testing::Values(
-        PathCase{"/api/v1/focuser/0/position", 200}, PathCase{"/api/v1/focuser/2/position", 200},
-        PathCase{"/api/v1/Focuser/0/position", 400}, PathCase{"/api/v1/focuser/0/Position", 400},
-        PathCase{"/api/v1/focuser/-1/position", 400}, PathCase{"/api/v1/focuser/A/position", 400},
-        PathCase{"/api/v1/focuser/99999/position", 400}, PathCase{"/api/v1/focuser/1/position", 400},
-        PathCase{"/api/v1/focuser/00/position", 400}, PathCase{"/api/v1/focuser/%30/position", 400},
-        PathCase{"/api/v2/focuser/0/position", 400}, PathCase{"/api/v1/camera/0/position", 400},
-        PathCase{"/api/v1/focuser/0/position/", 400}, PathCase{"/api/v1/focuser/0/nosuchmember", 400},
-        PathCase{"/management/apiversions", 200}, PathCase{"/Management/apiversions", 400},
-        PathCase{"/", 400}, PathCase{"/setup/missing", 404}, PathCase{"/favicon.ico", 400}));
+INSTANTIATE_TEST_SUITE_P(Paths, HttpPathTest,
+                         ::testing::Values(PathCase{"/api/v1/focuser/0/position", 200, jsonType},
+                                           PathCase{"/api/v1/focuser/2/position", 200, jsonType},
+                                           PathCase{"/api/v1/Focuser/0/position", 400, textType},
+                                           PathCase{"/api/v1/focuser/0/Position", 400, textType},
+                                           PathCase{"/api/v1/focuser/-1/position", 400, textType},
+                                           PathCase{"/api/v1/focuser/A/position", 400, textType},
+                                           PathCase{"/api/v1/focuser/99999/position", 400, textType},
+                                           PathCase{"/api/v1/focuser/1/position", 400, textType},
+                                           PathCase{"/api/v1/focuser/00/position", 400, textType},
+                                           PathCase{"/api/v1/focuser/%30/position", 400, textType},
+                                           PathCase{"/api/v2/focuser/0/position", 400, textType},
+                                           PathCase{"/api/v1/camera/0/position", 400, textType},
+                                           PathCase{"/api/v1/focuser/0/position/", 400, textType},
+                                           PathCase{"/api/v1/focuser/0/nosuchmember", 400, textType},
+                                           PathCase{"/management/apiversions", 200, jsonType},
+                                           PathCase{"/Management/apiversions", 400, textType},
+                                           PathCase{"/", 400, textType},
+                                           PathCase{"/setup/missing", 404, textType},
+                                           PathCase{"/favicon.ico", 400, textType}));
 
 /// The server still answers a good client, on a new connection.
 void expectAnswersAGoodClient(quint16 port) {

@@ -25,19 +25,15 @@ void PrintTo(const PathCase& c, std::ostream* out) {
 class PathTest : public ::testing::TestWithParam<PathCase> {};
 
 TEST_P(PathTest, NamesItsResource) {
-  const AlpacaPath parsed = parseAlpacaPath(GetParam().path);
-  if (const auto* unknown = std::get_if<UnknownPath>(&GetParam().expected)) {
-    ASSERT_TRUE(std::holds_alternative<UnknownPath>(parsed));
-    EXPECT_FALSE(std::get<UnknownPath>(parsed).reason.empty());
-    if (!unknown->reason.empty()) {
-      EXPECT_EQ(std::get<UnknownPath>(parsed).reason, unknown->reason);
-    }
-  } else {
-    EXPECT_EQ(parsed, GetParam().expected);
-  }
+  EXPECT_EQ(parseAlpacaPath(GetParam().path), GetParam().expected);
 }
 
-// An UnknownPath{""} expects any reason; one with a text expects that text.
+// The reasons that several paths share.
+const UnknownPath notADevicePath{"an Alpaca device path is /api/v1/{device type}/{number}/{member}"};
+const UnknownPath notAManagementPath{
+    "the management paths are /management/apiversions and /management/v1/{description, configureddevices}"};
+const UnknownPath notARoot{"this server answers /api/v1/..., /management/... and /setup"};
+
 INSTANTIATE_TEST_SUITE_P(
     Paths, PathTest,
     ::testing::Values(
@@ -64,21 +60,22 @@ INSTANTIATE_TEST_SUITE_P(
                  UnknownPath{"a device number is a whole number of plain digits"}},
         PathCase{"version 2", "/api/v2/focuser/0/position",
                  UnknownPath{"this server speaks Alpaca API version 1 only"}},
-        PathCase{"trailing slash", "/api/v1/focuser/0/position/", UnknownPath{""}},
-        PathCase{"no member", "/api/v1/focuser/0", UnknownPath{""}},
-        PathCase{"empty member", "/api/v1/focuser/0/", UnknownPath{""}},
-        PathCase{"root in capitals", "/API/v1/focuser/0/position", UnknownPath{""}},
-        PathCase{"root alone", "/", UnknownPath{""}},
+        PathCase{"trailing slash", "/api/v1/focuser/0/position/", notADevicePath},
+        PathCase{"no member", "/api/v1/focuser/0", notADevicePath},
+        PathCase{"empty member", "/api/v1/focuser/0/",
+                 UnknownPath{"a member name is written in lower case letters"}},
+        PathCase{"root in capitals", "/API/v1/focuser/0/position", notARoot},
+        PathCase{"root alone", "/", notARoot},
         PathCase{"no leading slash", "api/v1/focuser/0/position", UnknownPath{"a path starts with /"}},
         PathCase{"empty", "", UnknownPath{"a path starts with /"}},
         PathCase{"api versions", "/management/apiversions", ManagementPath::apiVersions},
         PathCase{"description", "/management/v1/description", ManagementPath::description},
         PathCase{"configured devices", "/management/v1/configureddevices", ManagementPath::configuredDevices},
-        PathCase{"management in capitals", "/management/v1/Description", UnknownPath{""}},
-        PathCase{"management without version", "/management/description", UnknownPath{""}},
+        PathCase{"management in capitals", "/management/v1/Description", notAManagementPath},
+        PathCase{"management without version", "/management/description", notAManagementPath},
         PathCase{"setup", "/setup", SetupPath{}},
         PathCase{"setup of a device", "/setup/v1/focuser/0/setup", SetupPath{}},
-        PathCase{"setup lookalike", "/setupx", UnknownPath{""}}));
+        PathCase{"setup lookalike", "/setupx", notARoot}));
 
 struct ParameterCase {
   const char* encoded;

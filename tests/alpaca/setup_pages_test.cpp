@@ -191,6 +191,7 @@ struct RefusedPostCase {
   const char* body;
   int status;
   const char* says;
+  bool deviceOneConnected = false;
 };
 
 void PrintTo(const RefusedPostCase& c, std::ostream* out) {
@@ -202,7 +203,7 @@ class SetupPagesRefusalTest : public SetupPagesTest, public ::testing::WithParam
 // Nothing changes on a refused post: the device keeps its port and the file is not written.
 TEST_P(SetupPagesRefusalTest, SaysWhyAndChangesNothing) {
   const RefusedPostCase& c = GetParam();
-  device1.connected = std::string(c.name) == "connected_device";
+  device1.connected = c.deviceOneConnected;
   const HttpAnswer answer = post(c.path, c.body, c.contentType);
   EXPECT_EQ(answer.status, c.status);
   EXPECT_EQ(answer.contentType, "text/html; charset=utf-8");
@@ -229,9 +230,9 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedPostCase{
             "not_a_form", "/setup/v1/focuser/0/setup", "application/json", "{\"port\":\"none\"}", 400,
             "The form was not sent as a form (application/x-www-form-urlencoded); nothing was saved."},
-        RefusedPostCase{"connected_device", "/setup/v1/focuser/1/setup", formType, "port=%2Fdev%2Fpts%2F4",
-                        409,
-                        "Focuser 1 is connected: disconnect it from its client first; nothing was saved."},
+        RefusedPostCase{
+            "connected_device", "/setup/v1/focuser/1/setup", formType, "port=%2Fdev%2Fpts%2F4", 409,
+            "Focuser 1 is connected: disconnect it from its client first; nothing was saved.", true},
         RefusedPostCase{"device_three", "/setup/v1/focuser/3/setup", formType, "port=none", 400,
                         "There is no focuser number 3: this server has the device numbers 0 to 2."},
         RefusedPostCase{"device_markup", "/setup/v1/focuser/%3Cb%3E/setup", formType, "port=none", 400,

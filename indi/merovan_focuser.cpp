@@ -16,7 +16,6 @@
 
 #include "build_settings.h"
 #include "core/byte_escape.h"
-#include "platform/line_writes.h"
 
 namespace merovan::indi {
 
@@ -24,6 +23,8 @@ namespace {
 
 /// As long as the window waits for a controller's first answer when it connects.
 constexpr session::Millis firstAnswerLimit{5000};
+/// A line that takes no byte for this long is taken for one whose device has gone.
+constexpr int writeStallMs = 1000;
 
 }  // namespace
 
@@ -158,8 +159,8 @@ void MerovanFocuser::writeOutput() {
     }
     if (count < 0 && errno == EINTR) continue;
     if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      // A line that takes no byte for the stall limit is taken for one whose device has gone.
-      if (platform::waitUntilWritable(fd_)) continue;
+      pollfd ready{fd_, POLLOUT, 0};
+      if (::poll(&ready, 1, writeStallMs) > 0 && !(ready.revents & (POLLERR | POLLHUP))) continue;
       lineFailed("the line takes no more bytes");
       return;
     }

@@ -8,6 +8,7 @@
 #include "codec/frames.h"
 #include "codec/reply_writing.h"
 #include "codec/requests.h"
+#include "codec/settings_burst.h"
 #include "reply_writers.h"
 #include "settings_writes.h"
 
@@ -18,7 +19,8 @@ using namespace std::chrono_literals;
 
 constexpr auto compensationInterval = 1s;
 constexpr std::uint32_t lineNoiseSeedOffset = 0x9E3779B9;  // keeps the noise apart from the temperatures
-constexpr double gearRatioHundredThousandthsPerMmPerStep = 1e7;  // mm per step = gear ratio field / 1e7
+// The gear ratio counts hundredths of a millimetre per step: mm per step = field / scale / 100.
+constexpr double gearRatioHundredThousandthsPerMmPerStep = codec::gearRatioFieldScale * 100;
 
 }  // namespace
 

@@ -25,8 +25,7 @@ constexpr char anyByte = '*';
 
 // A fixed frame's row: its code, and its word as the pattern.
 constexpr CommandForm fixedForm(std::string_view frame) {
-  return {commandCodeOf(frame),
-          frame.substr(commandCodePosition + 1, frame.size() - commandCodePosition - 2)};
+  return {commandCodeOf(frame), commandWordOf(frame)};
 }
 
 // Rows of one code have patterns of the same length; the first row gives that length.

@@ -23,12 +23,13 @@ struct ControllerSettings {
   int modelIndex = factoryModelIndex;  ///< 0 to 4: "Pellan A" to "Pellan D", "Custom"
   std::uint32_t coefficientThousandths = factoryCoefficientThousandths;  ///< thousandths of a mm per degree C
   bool compensationOn = false;
-  std::uint32_t gearRatioHundredThousandths = factoryGearRatioHundredThousandths;  ///< mm per step x 100000
-  std::uint32_t maxTravelSteps = factoryMaxTravelSteps;                            ///< upper limit of motion
-  int slewRate = lowestSlewRate;    ///< full-speed step period in microseconds
-  int accelRamp = lowestAccelRamp;  ///< acceleration in steps per second squared
-  int sampleSetting = 0;            ///< 0 to 3: the sensor averages 16, 32, 64 or 128 samples
-  std::string description{};        ///< the line's bytes
+  /// Hundredths of a millimetre per step, x 100000.
+  std::uint32_t gearRatioHundredThousandths = factoryGearRatioHundredThousandths;
+  std::uint32_t maxTravelSteps = factoryMaxTravelSteps;  ///< upper limit of motion
+  int slewRate = lowestSlewRate;                         ///< full-speed step period in microseconds
+  int accelRamp = lowestAccelRamp;                       ///< acceleration in steps per second squared
+  int sampleSetting = 0;      ///< 0 to 3: the sensor averages 16, 32, 64 or 128 samples
+  std::string description{};  ///< the line's bytes
 
   bool operator==(const ControllerSettings&) const = default;
 };

@@ -34,6 +34,11 @@ constexpr char commandCodeOf(std::string_view frame) {
   return frame[commandCodePosition];
 }
 
+/// What a frame carries between its code and the closing '#': a fixed request's word, or a payload.
+constexpr std::string_view commandWordOf(std::string_view frame) {
+  return frame.substr(commandCodePosition + 1, frame.size() - commandCodePosition - 2);
+}
+
 /// The code of each command, for a reader that tells the frames apart by it (the simulator).
 namespace commandCodes {
 inline constexpr char moveUp = commandCodeOf(moveUpFrame);

@@ -53,12 +53,9 @@ constexpr std::optional<ReplyForm> replyToRequest(std::string_view frame) {
 /// else the first of that code, so that a request word the controller does not know is answered as the
 /// code's plain request (":F8" with a word other than the maximum travel's asks for the step count).
 constexpr std::optional<Request> requestForCommand(char code, std::string_view payload) {
-  constexpr std::size_t codePosition = 2;  // after ":F"
-  const auto hasCode = [code](const Request& request) { return request.frame[codePosition] == code; };
+  const auto hasCode = [code](const Request& request) { return commandCodeOf(request.frame) == code; };
   for (const Request& request : answeredRequests) {
-    const std::string_view word =
-        request.frame.substr(codePosition + 1, request.frame.size() - codePosition - 2);
-    if (hasCode(request) && word == payload) return request;
+    if (hasCode(request) && commandWordOf(request.frame) == payload) return request;
   }
   for (const Request& request : answeredRequests) {
     if (hasCode(request)) return request;

@@ -7,7 +7,6 @@
 
 #include "codec/reply_assembly.h"
 #include "codec/reply_table.h"
-#include "codec/requests.h"
 #include "core/number_rules.h"
 
 namespace merovan::session {
@@ -50,8 +49,8 @@ void Session::start(std::string lineName) {
   const Millis now = clock_.now();
   quietUntil_ = now;
   nextPollAt_ = now + restingPollInterval_;
-  requests_.push_back(Outgoing::request(codec::askHardwareFrame, codec::hardwareVersionReply.code));
-  requests_.push_back(Outgoing::request(codec::askIdentityFrame, codec::identityReply.code));
+  requests_.push_back(Outgoing::request(codec::hardwareRequest));
+  requests_.push_back(Outgoing::request(codec::identityRequest));
   queueReadout();
   queuePolls();
   changes_ = ~0u;
@@ -62,17 +61,14 @@ void Session::queueReadout() {
   readoutRunning_ = true;
   settingsFault_ = false;
   for (const codec::Request& request : codec::readoutRequests) {
-    requests_.push_back(Outgoing::request(request.frame, request.reply.code, true,
-                                          request.reply.code == codec::maxTravelReply.code));
+    requests_.push_back(Outgoing::request(request, true, request.reply.code == codec::maxTravelReply.code));
   }
   changes_ |= SettingsChanged | MaxTravelChanged;
 }
 
 void Session::queuePolls() {
-  requests_.push_back(Outgoing::request(codec::stepCountRequest.frame, codec::stepCountRequest.reply.code));
-  if (motion_ == Motion::Resting)
-    requests_.push_back(
-        Outgoing::request(codec::temperatureRequest.frame, codec::temperatureRequest.reply.code));
+  requests_.push_back(Outgoing::request(codec::stepCountRequest));
+  if (motion_ == Motion::Resting) requests_.push_back(Outgoing::request(codec::temperatureRequest));
 }
 
 void Session::receive(std::string_view bytes) {

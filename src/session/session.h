@@ -16,6 +16,7 @@
 #include "codec/frames.h"
 #include "codec/reply_assembly.h"
 #include "codec/reply_readers.h"
+#include "codec/requests.h"
 #include "codec/settings_burst.h"
 #include "core/monotonic_clock.h"
 
@@ -157,9 +158,8 @@ class Session {
     static Outgoing command(std::string frame, Millis pauseAfter = Millis{0}) {
       return {std::move(frame), {}, pauseAfter, false, false};
     }
-    static Outgoing request(std::string_view frame, std::string_view reply, bool readout = false,
-                            bool endsReadout = false) {
-      return {std::string(frame), reply, Millis{0}, readout, endsReadout};
+    static Outgoing request(const codec::Request& request, bool readout = false, bool endsReadout = false) {
+      return {std::string(request.frame), request.reply.code, Millis{0}, readout, endsReadout};
     }
   };
   struct InFlight {

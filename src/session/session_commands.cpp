@@ -166,7 +166,7 @@ bool Session::sync(std::uint32_t stepNumber) {
   if (const auto refusal = beyondTravel(stepNumber)) return refuse(*refusal);
   commands_.push_back(Outgoing::command(codec::syncAbsoluteFrame(stepNumber)));
   // The step count read next shows what the controller took.
-  requests_.push_front(Outgoing::request(codec::askStepCountFrame, codec::stepCountReply.code));
+  requests_.push_front(Outgoing::request(codec::stepCountRequest));
   stepCount_ = lastReading_ = stepNumber;
   changes_ |= PositionChanged;
   advance();

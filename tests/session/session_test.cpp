@@ -93,8 +93,6 @@ TEST(SessionConnectTest, AsksWhatTheWindowAsksAndShowsEveryValueThenPollsAtRest)
   EXPECT_TRUE(rig.log().empty());
 }
 
-// A description that other software stored with frames in it is text: the read-out completes with the
-// controller's own travel and nothing is taken for a fault.
 // What a front end publishes before the read-out has told anything: a formatted controller's values.
 TEST(SessionConnectTest, BeforeTheReadOutTheSettingsAreTheFactoryDefaultsAndTheLowestMotionProfile) {
   SessionRig rig(std::nullopt);
@@ -112,6 +110,8 @@ TEST(SessionConnectTest, BeforeTheReadOutTheSettingsAreTheFactoryDefaultsAndTheL
   EXPECT_EQ(rig.session.maxTravelSteps(), std::nullopt) << "not known until the controller tells it";
 }
 
+// A description that other software stored with frames in it is text: the read-out completes with the
+// controller's own travel and nothing is taken for a fault.
 TEST(SessionConnectTest, AStoredDescriptionHoldingFramesIsReadAsText) {
   for (const char* stored : {"x:F6AB12#      ", "x:F4nnnnnnn#   "}) {
     sim::ControllerSetup setup = distinctSetup();

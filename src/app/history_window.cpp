@@ -40,6 +40,9 @@ constexpr double leastTemperatureSpanC = 1.0;
 constexpr double leastStepSpan = 10;
 constexpr double paddingShare = 0.05;
 constexpr qint64 leastTimeSpanMs = 60'000;
+// Following the readings, the time axis reaches this share of the span beyond the newest reading when it
+// moves, so that it moves once every few readings on a young night, not at each one.
+constexpr qint64 timeAxisLeadShare = 16;
 
 // A little under the plot's width in pixels at the size the window opens with (about 700): every line is
 // laid out again at each change, at a cost that grows with its points. A column holds at most
@@ -329,17 +332,27 @@ std::pair<qint64, qint64> HistoryWindow::spanWanted() const {
   return {first, std::max(msOf(entries.back().at), first + leastTimeSpanMs)};
 }
 
-// Unzoomed, the span moves with every reading, by a small share of a pixel on a long night: the axis
-// follows it when the move shows.
+// Every move of the time axis lays out and paints the whole plot again, its labels too. Unzoomed, the span
+// grows with every reading: while the window follows the readings, the axis's start follows the oldest one
+// when the move shows, and its end moves only when the newest reading passes it, then by a share of the
+// span beyond it. A span drawn anew (opening, zoom, reset) is shown exactly.
 void HistoryWindow::placeTimeAxis(bool exactly) {
   const std::pair<qint64, qint64> shown{timeAxis_->min().toMSecsSinceEpoch(),
                                         timeAxis_->max().toMSecsSinceEpoch()};
-  if (shown == span_ || (!exactly && !movesByAPixel(shown, span_, chart_->plotArea().width()))) return;
+  if (shown == span_) return;
+  std::pair<qint64, qint64> placed = span_;
+  if (!exactly) {
+    const bool endPassed = span_.second > shown.second;
+    const std::pair<qint64, qint64> startFollowed{span_.first, shown.second};
+    if (!endPassed && !movesByAPixel(shown, startFollowed, chart_->plotArea().width())) return;
+    placed.second =
+        endPassed ? span_.second + (span_.second - span_.first) / timeAxisLeadShare : shown.second;
+  }
   placingSpan_ = true;
-  timeAxis_->setRange(QDateTime::fromMSecsSinceEpoch(span_.first),
-                      QDateTime::fromMSecsSinceEpoch(span_.second));
-  const QString format = span_.second - span_.first <= 15 * leastTimeSpanMs ? QStringLiteral("HH:mm:ss")
-                                                                            : QStringLiteral("HH:mm");
+  timeAxis_->setRange(QDateTime::fromMSecsSinceEpoch(placed.first),
+                      QDateTime::fromMSecsSinceEpoch(placed.second));
+  const QString format = placed.second - placed.first <= 15 * leastTimeSpanMs ? QStringLiteral("HH:mm:ss")
+                                                                              : QStringLiteral("HH:mm");
   if (timeAxis_->format() != format) timeAxis_->setFormat(format);
   placingSpan_ = false;
 }

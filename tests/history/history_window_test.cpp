@@ -180,6 +180,29 @@ TEST_F(HistoryWindowTest, SeriesAndAxesShowTheWholeHistory) {
   EXPECT_TRUE(axis<QValueAxis>(window, "StepAxis")->isVisible());
 }
 
+// Following the readings, the time axis moves only when the newest one passes its end, and then reaches a
+// sixteenth of the span beyond it; a reset shows the span exactly again.
+TEST_F(HistoryWindowTest, TheTimeAxisReachesAheadOfTheNewestReading) {
+  using namespace std::chrono_literals;
+  fillNight(historyOf(0));
+  app::HistoryWindow* window = open(0);
+  ASSERT_NE(window, nullptr);
+  QDateTimeAxis* timeAxis = axis<QDateTimeAxis>(window, "TimeAxis");
+  EXPECT_EQ(rangeOf(timeAxis), std::make_pair(msAt(0s), msAt(90s)));
+  historyOf(0).addReading(base + 98s, EntryKind::Position, 3.2);
+  window->refresh();
+  EXPECT_EQ(rangeOf(timeAxis), std::make_pair(msAt(0s), msAt(104'125ms)));
+  historyOf(0).addReading(base + 103s, EntryKind::Position, 3.2);
+  window->refresh();
+  EXPECT_EQ(rangeOf(timeAxis), std::make_pair(msAt(0s), msAt(104'125ms)));
+  historyOf(0).addReading(base + 106s, EntryKind::Position, 3.2);
+  window->refresh();
+  EXPECT_EQ(rangeOf(timeAxis), std::make_pair(msAt(0s), msAt(112'625ms)));
+  EXPECT_EQ(segments(window, "position").back().back(), QPointF(qreal(msAt(106s)), 3.2));
+  window->resetZoom();
+  EXPECT_EQ(rangeOf(timeAxis), std::make_pair(msAt(0s), msAt(106s)));
+}
+
 TEST_F(HistoryWindowTest, AShortHistoryIsShownOverAMinute) {
   historyOf(1).addReading(base + std::chrono::seconds{5}, EntryKind::Position, 7.5);
   app::HistoryWindow* window = open(1);

@@ -1,5 +1,6 @@
 // The window program: the Qt platform, the main window, the event loop.
 #include <QApplication>
+#include <QEvent>
 
 #include "app/command_line.h"
 #include "app/driver.h"
@@ -16,5 +17,8 @@ int main(int argc, char* argv[]) {
   const std::unique_ptr<merovan::platform::Platform> platform = merovan::platform::qt::makeQtPlatform();
   merovan::app::Driver driver(*platform);
   driver.show();
+  // What Qt deletes later while showing the window would wait for the end of the event loop, and until
+  // then each blocking wait's repaint of what changed would wake the event loop once more for it.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   return QApplication::exec();
 }

@@ -50,6 +50,25 @@ constexpr std::int64_t plotColumns = 600;
 constexpr std::int64_t liveColumns = plotColumns + plotColumns / 4;
 // A span with no more readings than this draws every one of them.
 constexpr std::size_t rawPointLimit = plotColumns * history::pointsPerColumn;
+// Qt lays out and paints a whole series again when one point of it changes, and paints every series whose
+// extent meets the area to redraw, at a cost that grows with its points. A line is drawn in chunks of at
+// most this many points: a new reading redraws the last chunk and those beside it, a few hundred points
+// rather than the thousands of the line.
+constexpr std::size_t chunkPoints = 128;
+
+// Chunk c of a segment holds its points from c * (chunkPoints - 1) on, the first of them shared with the
+// chunk before, so that the line is whole.
+constexpr std::size_t chunkStart(std::size_t chunk) {
+  return chunk * (chunkPoints - 1);
+}
+constexpr std::size_t chunksFor(std::size_t points) {
+  return points <= 1 ? points : (points - 2) / (chunkPoints - 1) + 1;
+}
+
+// Once the ring is full, every reading drops the oldest entry, and the fit must start again from the
+// oldest one kept: a walk over the whole ring. It is done at most this often; in between, the fit takes
+// the new readings and still holds the few dropped ones, at the far left of a night's plot.
+constexpr std::chrono::seconds refitPeriod{30};
 
 // The marks lie in rows along the bottom of the plot, on an axis of their own from 0 to 1: moves, writes,
 // compensation switches and line events.
@@ -128,7 +147,7 @@ HistoryWindow::HistoryWindow(unit::Unit& unit, QWidget* owner)
   setWindowTitle(titleFor(unit.index));
   setAttribute(Qt::WA_DeleteOnClose);
   redraw_->setInterval(historyRedrawPeriod);
-  redraw_->setTickHandler([this] { refresh(); });
+  redraw_->setTickHandler([this] { onRedrawTick(); });
   buildChart();
 
   auto* showSteps = new QCheckBox(QStringLiteral("Show step count"), this);
@@ -166,6 +185,7 @@ HistoryWindow::HistoryWindow(unit::Unit& unit, QWidget* owner)
 }
 
 HistoryWindow::~HistoryWindow() {
+  unit_.history.setAddedHandler({});
   redraw_->stop();
   redraw_->setTickHandler({});
 }
@@ -219,7 +239,7 @@ void HistoryWindow::buildChart() {
            {}},
       Pool{"steps", QStringLiteral("Step count"), stepColour, EntryKind::StepCount, stepAxis_, {}, {}}};
   // The values first, so that the legend names them first.
-  for (Pool& pool : values_) addSeriesUpTo(pool, 1);
+  for (Pool& pool : values_) pool.chunks.push_back({addChunk(pool, 0, 0)});
   marks_ = {addMarks("moves", QStringLiteral("Motion command"), QScatterSeries::MarkerShapeTriangle,
                      QColor(0x80, 0x30, 0xa0)),
             addMarks("writes", QStringLiteral("Settings written"), QScatterSeries::MarkerShapeRectangle,
@@ -269,6 +289,27 @@ void HistoryWindow::refresh() {
   placeValueAxes(!following);
   refitIfDropped();
   showFit();
+}
+
+// Every wake-up of the program costs it far more than the check itself, its caches gone cold: a tick
+// that finds nothing new puts the timer to sleep until the history brings something.
+void HistoryWindow::onRedrawTick() {
+  const bool fresh = drawnRevision_ != unit_.history.revision();
+  refresh();
+  if (!fresh) {
+    redraw_->stop();
+  } else if (redraw_->interval() != historyRedrawPeriod) {
+    redraw_->setInterval(historyRedrawPeriod);
+  }
+}
+
+// The tick that falls next, as if the timer had never slept.
+void HistoryWindow::wakeForNextTick() {
+  if (redraw_->isActive()) return;
+  const std::chrono::milliseconds since =
+      (unit_.shared.platform.clock().now() - shownAt_) % historyRedrawPeriod;
+  redraw_->setInterval(historyRedrawPeriod - since);
+  redraw_->start();
 }
 
 const Entry& HistoryWindow::readEntry(std::size_t index) {
@@ -351,51 +392,64 @@ void HistoryWindow::followNewEntries(std::size_t fresh) {
   }
 }
 
-// Segment series are kept and refilled, so that a redraw makes no new series unless a gap came.
-void HistoryWindow::addSeriesUpTo(Pool& pool, std::size_t count) {
-  while (pool.segments.size() < count) {
-    auto* series = new QLineSeries(chart_);
-    series->setObjectName(QString::fromLatin1(pool.name));
-    series->setName(pool.label);
-    series->setColor(pool.colour);
-    chart_->addSeries(series);
-    series->attachAxis(timeAxis_);
-    series->attachAxis(pool.axis);
-    // The step count is there to be shown, not shown at first.
-    series->setVisible(pool.kind != EntryKind::StepCount || (showSteps_ && showSteps_->isChecked()));
-    // One entry in the legend for all segments of a value.
-    if (!pool.segments.empty()) {
-      for (QLegendMarker* marker : chart_->legend()->markers(series)) marker->setVisible(false);
-    }
-    pool.segments.push_back(series);
+// Chunk series are kept and refilled, so that a redraw makes no new series unless a line grew or a gap
+// came. Each tells its segment and its place in it.
+QLineSeries* HistoryWindow::addChunk(const Pool& pool, std::size_t segment, std::size_t chunk) {
+  auto* series = new QLineSeries(chart_);
+  series->setObjectName(QString::fromLatin1(pool.name));
+  series->setProperty("segment", static_cast<qulonglong>(segment));
+  series->setProperty("chunk", static_cast<qulonglong>(chunk));
+  series->setName(pool.label);
+  series->setColor(pool.colour);
+  chart_->addSeries(series);
+  series->attachAxis(timeAxis_);
+  series->attachAxis(pool.axis);
+  // The step count is there to be shown, not shown at first.
+  series->setVisible(pool.kind != EntryKind::StepCount || (showSteps_ && showSteps_->isChecked()));
+  // One entry in the legend for all the series of a value.
+  if (segment > 0 || chunk > 0) {
+    for (QLegendMarker* marker : chart_->legend()->markers(series)) marker->setVisible(false);
   }
+  return series;
 }
 
-// Each series from the change on takes what its segment holds: from its start, it is replaced whole;
-// from further on, only the points that differ are replaced and the rest added or removed.
+// Each chunk from the change on takes what its part of the segment holds: from its start, it is replaced
+// whole; from further on, only the points that differ are replaced and the rest added or removed.
 void HistoryWindow::showSegments(Pool& pool, history::PlotReduction::Change from) {
   const std::vector<history::PlotSegment>& segments = pool.reduction->segments();
-  addSeriesUpTo(pool, segments.size());
+  if (pool.chunks.size() < segments.size()) pool.chunks.resize(segments.size());
   const history::PlotSegment none;
-  for (std::size_t s = from.segment; s < pool.segments.size(); ++s) {
-    QLineSeries* series = pool.segments[s];
+  for (std::size_t s = from.segment; s < pool.chunks.size(); ++s) {
     const history::PlotSegment& points = s < segments.size() ? segments[s] : none;
-    const int shown = series->count();
-    const int wanted = static_cast<int>(points.size());
-    const int first = std::min(s == from.segment ? static_cast<int>(from.point) : 0, shown);
-    if (shown == 0 && wanted == 0) continue;
-    // Qt adds a list point by point, each one laying out the whole line again: a series taken from its
-    // start is handed its points at once.
-    if (first == 0) {
-      series->replace(plotPointsOf(points.begin(), points.end()));
-      continue;
+    std::vector<QLineSeries*>& chunks = pool.chunks[s];
+    const std::size_t wantedChunks = chunksFor(points.size());
+    while (chunks.size() < wantedChunks) chunks.push_back(addChunk(pool, s, chunks.size()));
+    const std::size_t unchanged = s == from.segment ? from.point : 0;
+    for (std::size_t c = 0; c < chunks.size(); ++c) {
+      const std::size_t begin = std::min(chunkStart(c), points.size());
+      const std::size_t end = c < wantedChunks ? std::min(begin + chunkPoints, points.size()) : begin;
+      QLineSeries* series = chunks[c];
+      const int shown = series->count();
+      const int wanted = static_cast<int>(end - begin);
+      if (end <= unchanged && shown == wanted) continue;
+      const int first = std::min(static_cast<int>(unchanged > begin ? unchanged - begin : 0), shown);
+      if (shown == 0 && wanted == 0) continue;
+      const auto at = [&](std::size_t i) { return points.begin() + static_cast<std::ptrdiff_t>(begin + i); };
+      // Qt adds a list point by point, each one laying out the whole series again: a series taken from
+      // its start is handed its points at once.
+      if (first == 0) {
+        series->replace(plotPointsOf(at(0), at(static_cast<std::size_t>(wanted))));
+        continue;
+      }
+      for (int i = first; i < std::min(shown, wanted); ++i) {
+        const QPointF point = plotPointOf(*at(static_cast<std::size_t>(i)));
+        if (series->at(i) != point) series->replace(i, point);
+      }
+      if (shown > wanted) series->removePoints(wanted, shown - wanted);
+      if (wanted > shown)
+        series->append(
+            plotPointsOf(at(static_cast<std::size_t>(shown)), at(static_cast<std::size_t>(wanted))));
     }
-    for (int i = first; i < std::min(shown, wanted); ++i) {
-      const QPointF point = plotPointOf(points[static_cast<std::size_t>(i)]);
-      if (series->at(i) != point) series->replace(i, point);
-    }
-    if (shown > wanted) series->removePoints(wanted, shown - wanted);
-    if (wanted > shown) series->append(plotPointsOf(points.begin() + shown, points.end()));
   }
 }
 
@@ -437,16 +491,19 @@ void HistoryWindow::startFit() {
       history::UtcTime{std::chrono::milliseconds{span_.first}},
       zoom_ ? history::UtcTime{std::chrono::milliseconds{span_.second}} : history::UtcTime::max());
   fitDropped_ = entries.pushed() - entries.size();
+  fitBegan_ = unit_.shared.platform.clock().now();
 }
 
 // The fit goes by the readings before the span too (the temperature a position is paired with, the
 // motion command it settles after), and its sums cannot give back a reading exactly: once the ring has
-// dropped its oldest entries, the fit starts again from the oldest one kept.
+// dropped its oldest entries, the fit starts again from the oldest one kept, at most every refitPeriod.
 void HistoryWindow::refitIfDropped() {
   const history::Ring<Entry>& entries = unit_.history.entries();
   if (entries.pushed() - entries.size() == fitDropped_) return;
+  if (unit_.shared.platform.clock().now() - fitBegan_ < refitPeriod) return;
   startFit();
-  for (std::size_t i = 0; i < entries.size(); ++i) fitter_->take(readEntry(i));
+  fitter_->takeAll(entries);
+  entriesRead_ += entries.size();
 }
 
 void HistoryWindow::showFit() {
@@ -486,7 +543,9 @@ void HistoryWindow::onTimeRangeChanged() {
 
 void HistoryWindow::onShowStepsToggled(bool shown) {
   stepAxis_->setVisible(shown);
-  for (QLineSeries* series : values_[2].segments) series->setVisible(shown);
+  for (const std::vector<QLineSeries*>& chunks : values_[2].chunks) {
+    for (QLineSeries* series : chunks) series->setVisible(shown);
+  }
 }
 
 void HistoryWindow::exportCsv() {
@@ -507,10 +566,14 @@ void HistoryWindow::exportCsv() {
 void HistoryWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   refresh();
+  shownAt_ = unit_.shared.platform.clock().now();
+  redraw_->setInterval(historyRedrawPeriod);
   redraw_->start();
+  unit_.history.setAddedHandler([this] { wakeForNextTick(); });
 }
 
 void HistoryWindow::hideEvent(QHideEvent* event) {
+  unit_.history.setAddedHandler({});
   redraw_->stop();
   QWidget::hideEvent(event);
 }

@@ -29,7 +29,8 @@ class QValueAxis;
 
 namespace merovan::app {
 
-/// Redraws at most this often while shown; nothing is drawn or computed while it is closed.
+/// Redraws at most this often while shown, on ticks this far apart from when it was shown; nothing is
+/// drawn or computed while it is closed, or while nothing new comes.
 inline constexpr std::chrono::milliseconds historyRedrawPeriod{250};
 /// The size a unit's first history window opens with.
 inline constexpr QSize historyWindowSize{900, 520};
@@ -50,7 +51,8 @@ class HistoryWindow : public QWidget {
   void refresh();
   QChart* chart() const { return chart_; }
   /// Entries of the history read since the window opened: the span shown is read once, and each redraw
-  /// reads what came since, unless the fit has to start again (see refitIfDropped).
+  /// reads what came since, unless the fit has to start again over a ring that dropped entries (at most
+  /// every refitPeriod, see refitIfDropped).
   std::uint64_t entriesRead() const { return entriesRead_; }
   /// The span of time shown, in milliseconds since 1970 UTC.
   std::pair<qint64, qint64> shownSpan() const { return span_; }
@@ -69,14 +71,15 @@ class HistoryWindow : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  // The lines of one value: a series per segment, the first one named in the legend.
+  // The lines of one value: per segment, its chunks of at most chunkPoints points in order, each chunk
+  // sharing its first point with the end of the one before. The first chunk is named in the legend.
   struct Pool {
     const char* name = "";
     QString label;
     QColor colour;
     history::EntryKind kind = history::EntryKind::Position;
     QValueAxis* axis = nullptr;
-    std::vector<QLineSeries*> segments;
+    std::vector<std::vector<QLineSeries*>> chunks;
     std::optional<history::PlotReduction> reduction;
   };
 
@@ -88,7 +91,7 @@ class HistoryWindow : public QWidget {
   bool linesHoldSpan() const;
   void rebuildSeries();
   void followNewEntries(std::size_t fresh);
-  void addSeriesUpTo(Pool& pool, std::size_t count);
+  QLineSeries* addChunk(const Pool& pool, std::size_t segment, std::size_t chunk);
   void showSegments(Pool& pool, history::PlotReduction::Change from);
   void drawSpanAnew();
   void takeIntoSpan(const history::Entry& entry);
@@ -96,11 +99,14 @@ class HistoryWindow : public QWidget {
   void startFit();
   void refitIfDropped();
   void showFit();
+  void onRedrawTick();
+  void wakeForNextTick();
   void onTimeRangeChanged();
   void onShowStepsToggled(bool shown);
 
   unit::Unit& unit_;
   std::unique_ptr<platform::Timer> redraw_;
+  std::chrono::milliseconds shownAt_{0};  // on the monotonic clock: the ticks fall from here on
   std::optional<std::uint64_t> drawnRevision_;
   std::optional<std::pair<qint64, qint64>> zoom_;
   std::pair<qint64, qint64> span_{0, 0};
@@ -109,7 +115,8 @@ class HistoryWindow : public QWidget {
   // Of the readings of the span, by value: position, temperature, step count.
   std::array<history::SlidingExtent, 3> extents_;
   std::optional<history::CoefficientFitter> fitter_;
-  std::uint64_t fitDropped_ = 0;  // entries the ring had dropped when the fit began
+  std::uint64_t fitDropped_ = 0;           // entries the ring had dropped when the fit began
+  std::chrono::milliseconds fitBegan_{0};  // on the monotonic clock
 
   QChart* chart_ = nullptr;
   QChartView* view_ = nullptr;

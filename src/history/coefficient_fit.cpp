@@ -40,6 +40,10 @@ void CoefficientFitter::take(const Entry& entry) {
   }
 }
 
+void CoefficientFitter::takeAll(const Ring<Entry>& entries) {
+  for (std::size_t i = 0; i < entries.size() && !ended_; ++i) take(entries[i]);
+}
+
 // The open stretch is added last, as a walk that ends here adds it.
 std::optional<FittedCoefficient> CoefficientFitter::result() const {
   Totals totals = totals_;
@@ -50,10 +54,7 @@ std::optional<FittedCoefficient> CoefficientFitter::result() const {
 
 std::optional<FittedCoefficient> fitCoefficient(const Ring<Entry>& entries, UtcTime from, UtcTime to) {
   CoefficientFitter fitter(from, to);
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    if (entries[i].at > to) break;
-    fitter.take(entries[i]);
-  }
+  fitter.takeAll(entries);
   return fitter.result();
 }
 

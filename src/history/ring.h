@@ -33,7 +33,11 @@ class Ring {
   std::uint64_t pushed() const { return pushed_; }
 
   /// The entry `index` places after the oldest one kept.
-  const T& operator[](std::size_t index) const { return entries_[(oldest_ + index) % entries_.size()]; }
+  /// A subtraction rather than a remainder: a walk of a full ring calls this for each of its entries.
+  const T& operator[](std::size_t index) const {
+    const std::size_t at = oldest_ + index;
+    return entries_[at < entries_.size() ? at : at - entries_.size()];
+  }
   const T& front() const { return (*this)[0]; }
   const T& back() const { return (*this)[entries_.size() - 1]; }
 

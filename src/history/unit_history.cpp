@@ -13,11 +13,16 @@ EntryKind compensationSwitch(bool on) {
 }  // namespace
 
 void UnitHistory::addReading(UtcTime at, EntryKind kind, double value) {
-  entries_.push(Entry{at, value, kind});
+  push(Entry{at, value, kind});
 }
 
 void UnitHistory::addEvent(UtcTime at, EntryKind kind) {
-  entries_.push(Entry{at, 0, kind});
+  push(Entry{at, 0, kind});
+}
+
+void UnitHistory::push(const Entry& entry) {
+  entries_.push(entry);
+  if (added_) added_();
 }
 
 void UnitHistory::noteSettingsWritten(UtcTime at, bool compensationOn) {

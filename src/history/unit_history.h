@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
+#include <utility>
 
 #include "history/history_entry.h"
 #include "history/ring.h"
@@ -32,10 +34,16 @@ class UnitHistory {
   const Ring<Entry>& entries() const { return entries_; }
   /// Changes with every entry added.
   std::uint64_t revision() const { return entries_.pushed(); }
+  /// Run after every entry added, so that a reader can sleep until there is something new; an empty
+  /// function removes it.
+  void setAddedHandler(std::function<void()> handler) { added_ = std::move(handler); }
 
  private:
+  void push(const Entry& entry);
+
   Ring<Entry> entries_;
   std::optional<bool> compensationOn_;
+  std::function<void()> added_;
 };
 
 }  // namespace merovan::history

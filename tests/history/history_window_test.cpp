@@ -18,6 +18,7 @@
 #include <QTest>
 #include <QValueAxis>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "app/history_window.h"
@@ -52,14 +53,36 @@ class HistoryWindowTest : public DriverTest {
 
   history::UnitHistory& historyOf(core::UnitIndex index) { return unit(index).history; }
 
-  /// Points of every segment of the value series of that name, in order.
-  static std::vector<QList<QPointF>> segments(app::HistoryWindow* window, const char* name) {
-    std::vector<QList<QPointF>> found;
+  /// The series of the value of that name, by segment and in order within it.
+  static std::map<std::pair<qulonglong, qulonglong>, QLineSeries*> chunks(app::HistoryWindow* window,
+                                                                          const char* name) {
+    std::map<std::pair<qulonglong, qulonglong>, QLineSeries*> found;
     for (QAbstractSeries* series : window->chart()->series()) {
-      auto* line = qobject_cast<QLineSeries*>(series);
-      if (series->objectName() == QLatin1String(name) && line && line->count() > 0)
-        found.push_back(line->points());
+      if (series->objectName() != QLatin1String(name)) continue;
+      found[{series->property("segment").toULongLong(), series->property("chunk").toULongLong()}] =
+          qobject_cast<QLineSeries*>(series);
     }
+    return found;
+  }
+  /// Points of every segment of the value series of that name, in order, its chunks joined where they
+  /// share a point.
+  static std::vector<QList<QPointF>> segments(app::HistoryWindow* window, const char* name) {
+    std::map<qulonglong, QList<QPointF>> joined;
+    for (const auto& [place, series] : chunks(window, name)) {
+      if (series->count() == 0) continue;
+      QList<QPointF>& line = joined[place.first];
+      if (place.second == 0) {
+        EXPECT_TRUE(line.isEmpty()) << name;
+        line = series->points();
+        continue;
+      }
+      EXPECT_FALSE(line.isEmpty()) << name << ": a chunk without the one before";
+      if (line.isEmpty()) continue;
+      EXPECT_EQ(line.back(), series->at(0)) << name << ": a chunk does not join the one before";
+      line.append(series->points().mid(1));
+    }
+    std::vector<QList<QPointF>> found;
+    for (auto& [segment, line] : joined) found.push_back(line);
     return found;
   }
   static int pointCount(app::HistoryWindow* window, const char* name) {
@@ -189,6 +212,30 @@ TEST_F(HistoryWindowTest, RepliesFromTheLineAreDrawnAtMostFourTimesASecond) {
   EXPECT_EQ(pointCount(window, "temperature"), 1);
 }
 
+// A window on a quiet night sleeps: a tick that finds nothing new stops its timer, and the next entry of
+// the history wakes it for the tick that falls next, on the same beat as before.
+TEST_F(HistoryWindowTest, AQuietWindowSleepsUntilTheHistoryBringsSomething) {
+  using namespace std::chrono_literals;
+  app::HistoryWindow* window = open(0);
+  ASSERT_NE(window, nullptr);
+  const std::chrono::milliseconds shownAt = platform.clock().now();
+  EXPECT_EQ(platform.clock().nextEventTime(), shownAt + 250ms);
+  platform.advance(250ms);
+  EXPECT_EQ(platform.clock().nextEventTime(), std::nullopt) << "a tick with nothing new sleeps";
+  platform.advance(10'100ms);
+  historyOf(0).addReading(base + 10s, EntryKind::Position, 3.0);
+  EXPECT_EQ(platform.clock().nextEventTime(), shownAt + 10'500ms);
+  platform.advanceTo(shownAt + 10'499ms);
+  EXPECT_EQ(pointCount(window, "position"), 0);
+  platform.advanceTo(shownAt + 10'500ms);
+  EXPECT_EQ(pointCount(window, "position"), 1);
+  EXPECT_EQ(platform.clock().nextEventTime(), shownAt + 10'750ms);
+  // Closed, it is told nothing more.
+  window->close();
+  historyOf(0).addReading(base + 12s, EntryKind::Position, 3.1);
+  EXPECT_EQ(platform.clock().nextEventTime(), std::nullopt);
+}
+
 // A night of 400 polls cooling by 0.004 °C per poll round, the position following by -0.12 mm/°C;
 // a move half-way shifts it by 2 mm.
 void fillCompensatedNight(history::UnitHistory& history) {
@@ -272,14 +319,15 @@ TEST_F(HistoryWindowTest, DraggingAcrossThePlotZoomsIntoThatSpan) {
 double wobbleOf(long reply) {
   return static_cast<double>((reply * 7919) % 100) / 1000;
 }
+void addRingReply(history::UnitHistory& history, long i, long spikeAt = -1) {
+  const UtcTime at = base + std::chrono::seconds{2 * i};
+  const double wobble = wobbleOf(i);
+  if (i % 3 == 0) history.addReading(at, EntryKind::Position, i == spikeAt ? 9.99 : 5 + wobble);
+  if (i % 3 == 1) history.addReading(at, EntryKind::Temperature, 10 - wobble);
+  if (i % 3 == 2) history.addReading(at, EntryKind::StepCount, 1400 + 100 * wobble);
+}
 void fillFullRing(history::UnitHistory& history, long spikeAt) {
-  for (long i = 0; i < 65'536; ++i) {
-    const UtcTime at = base + std::chrono::seconds{2 * i};
-    const double wobble = wobbleOf(i);
-    if (i % 3 == 0) history.addReading(at, EntryKind::Position, i == spikeAt ? 9.99 : 5 + wobble);
-    if (i % 3 == 1) history.addReading(at, EntryKind::Temperature, 10 - wobble);
-    if (i % 3 == 2) history.addReading(at, EntryKind::StepCount, 1400 + 100 * wobble);
-  }
+  for (long i = 0; i < 65'536; ++i) addRingReply(history, i, spikeAt);
 }
 
 // The plot of a full ring is handed a few thousand points a value, not every reading, and still shows
@@ -308,32 +356,39 @@ TEST_F(HistoryWindowTest, AFullRingIsDrawnWithAFewThousandPointsAValue) {
   EXPECT_EQ(segments(window, "position"), std::vector<QList<QPointF>>{expected});
 }
 
-// A new reading is added to the end of the line: the series is not replaced, and the marks follow too.
-TEST_F(HistoryWindowTest, ANewReadingIsAddedWithoutRebuildingTheLine) {
+// A new reading changes only the last chunk of the line, and the marks follow: the thousands of points
+// before it are left alone. A zoom builds the line anew.
+TEST_F(HistoryWindowTest, ANewReadingChangesOnlyTheLastChunkOfTheLine) {
   fillFullRing(historyOf(0), -1);
   app::HistoryWindow* window = open(0);
   ASSERT_NE(window, nullptr);
-  auto* line = qobject_cast<QLineSeries*>(window->chart()->series().at(0));
-  ASSERT_EQ(line->objectName(), "position");
-  int replacedWhole = 0;
-  int added = 0;
-  QObject::connect(line, &QXYSeries::pointsReplaced, [&] { ++replacedWhole; });
-  QObject::connect(line, &QXYSeries::pointAdded, [&] { ++added; });
-  const int before = line->count();
+  const auto position = chunks(window, "position");
+  ASSERT_GE(position.size(), 8u);
+  QLineSeries* last = position.rbegin()->second;
+  int lastChanged = 0;
+  int othersChanged = 0;
+  for (const auto& [place, series] : position) {
+    int& changes = series == last ? lastChanged : othersChanged;
+    QObject::connect(series, &QXYSeries::pointsReplaced, [&changes] { ++changes; });
+    for (auto signal : {&QXYSeries::pointAdded, &QXYSeries::pointReplaced, &QXYSeries::pointRemoved})
+      QObject::connect(series, signal, [&changes] { ++changes; });
+    QObject::connect(series, &QXYSeries::pointsRemoved, [&changes] { ++changes; });
+  }
   using namespace std::chrono_literals;
   const UtcTime after = base + 2s * 65'536;
   historyOf(0).addReading(after, EntryKind::Position, 6.5);
   historyOf(0).addEvent(after + 1s, EntryKind::Move);
   window->refresh();
-  EXPECT_EQ(replacedWhole, 0);
-  EXPECT_GE(added, 1);
-  EXPECT_LE(line->count(), before + 1);
-  EXPECT_EQ(line->at(line->count() - 1), QPointF(qreal(msAt(2s * 65'536)), 6.5));
+  EXPECT_EQ(othersChanged, 0);
+  EXPECT_GE(lastChanged, 1);
+  EXPECT_LE(last->count(), 128);
+  EXPECT_EQ(last->at(last->count() - 1), QPointF(qreal(msAt(2s * 65'536)), 6.5));
+  EXPECT_EQ(segments(window, "position").back().back(), QPointF(qreal(msAt(2s * 65'536)), 6.5));
   EXPECT_EQ(marks(window, "moves")->count(), 1);
   EXPECT_EQ(marks(window, "moves")->at(0), QPointF(qreal(msAt(2s * 65'536 + 1s)), 0.03));
   // A zoom is a new span: the line is built anew for it.
   window->zoomTo(msAt(0s), msAt(3600s));
-  EXPECT_EQ(replacedWhole, 1);
+  EXPECT_GE(othersChanged, 1);
 }
 
 // A new reading costs the window the entries that came, not a walk over the ring: the lines, the marks, the
@@ -367,6 +422,27 @@ TEST_F(HistoryWindowTest, ANewReadingReadsOnlyWhatCame) {
   EXPECT_EQ(text(window, "FitText"), followed);
   EXPECT_EQ(rangeOf(axis<QValueAxis>(window, "PositionAxis")), position);
   EXPECT_EQ(rangeOf(axis<QValueAxis>(window, "TemperatureAxis")), temperature);
+}
+
+// On a full ring each new reading drops the oldest entry. The fit starts again over what the ring keeps
+// at most every 30 s, not at each redraw (a walk over 65,536 entries), and then it is what a window drawing
+// the span anew fits.
+TEST_F(HistoryWindowTest, AFullRingIsFittedAnewEveryHalfMinute) {
+  using namespace std::chrono_literals;
+  fillFullRing(historyOf(0), -1);
+  app::HistoryWindow* window = open(0);
+  ASSERT_NE(window, nullptr);
+  const std::uint64_t opened = window->entriesRead();
+  for (long i = 65'536; i < 65'539; ++i) addRingReply(historyOf(0), i);
+  window->refresh();
+  EXPECT_EQ(window->entriesRead() - opened, 3u);
+  platform.advance(30s);
+  for (long i = 65'539; i < 65'542; ++i) addRingReply(historyOf(0), i);
+  window->refresh();
+  EXPECT_GE(window->entriesRead() - opened, 3u + 65'536u);
+  const QString refitted = text(window, "FitText");
+  window->resetZoom();
+  EXPECT_EQ(text(window, "FitText").toStdString(), refitted.toStdString());
 }
 
 // A drag zooms between two redraws, with readings come since the last one: the zoom draws them, and the

@@ -146,6 +146,7 @@ Window::Window() {
   app::useWindowStyle();
   driver = std::make_unique<app::Driver>(platform);
   driver->show();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 Window::~Window() {
@@ -158,14 +159,18 @@ unit::UnitControls& Window::controls(int unit) {
   return driver->program().unit(unit).controls;
 }
 
+// The clicks come from the event loop, as a user's do: what Qt deletes later inside them then goes when
+// they return, not at the end of the run, and no blocking wait meanwhile wakes the loop for it.
 bool Window::connect(const std::vector<std::string>& devices) {
-  for (std::size_t unit = 0; unit < devices.size(); ++unit) {
-    const int index = static_cast<int>(unit);
-    driver->program().shared.tabStrip->setCurrentIndex(index);
-    controls(index).ComboComExar->setEditText(QString::fromStdString(devices[unit]));
-    controls(index).Command6->click();
-  }
-  driver->program().shared.tabStrip->setCurrentIndex(0);
+  QTimer::singleShot(0, driver.get(), [this, devices] {
+    for (std::size_t unit = 0; unit < devices.size(); ++unit) {
+      const int index = static_cast<int>(unit);
+      driver->program().shared.tabStrip->setCurrentIndex(index);
+      controls(index).ComboComExar->setEditText(QString::fromStdString(devices[unit]));
+      controls(index).Command6->click();
+    }
+    driver->program().shared.tabStrip->setCurrentIndex(0);
+  });
   return runEventLoopUntil(
       [&] {
         for (std::size_t unit = 0; unit < devices.size(); ++unit) {

@@ -1,5 +1,6 @@
 // The window program: the Qt platform, the main window, the event loop.
 #include <QApplication>
+#include <QEvent>
 
 #include "app/command_line.h"
 #include "app/driver.h"
@@ -16,5 +17,9 @@ int main(int argc, char* argv[]) {
   const std::unique_ptr<merovan::platform::Platform> platform = merovan::platform::qt::makeQtPlatform();
   merovan::app::Driver driver(*platform);
   driver.show();
+  // What Qt deletes later while showing the window would wait for the end of the event loop; until then
+  // each blocking wait, which sends only the posted layout and repaint requests, would find it left over
+  // and wake the event loop for it, twice a wait.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   return QApplication::exec();
 }

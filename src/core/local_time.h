@@ -1,5 +1,7 @@
-// A local calendar date and time of day, to the millisecond.
+// A local calendar date and time of day, to the millisecond, and moving it on or back by a duration.
 #pragma once
+
+#include <chrono>
 
 namespace merovan::core {
 
@@ -12,5 +14,9 @@ struct LocalTime {
   int second = 0;
   int millisecond = 0;
 };
+
+/// The calendar date and time `offset` later (earlier when negative), across midnight, month and year
+/// ends; a change of the zone's offset (summer time) in between is not known here.
+LocalTime addToLocalTime(const LocalTime& base, std::chrono::milliseconds offset);
 
 }  // namespace merovan::core

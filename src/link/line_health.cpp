@@ -46,6 +46,11 @@ void markStale(unit::Unit& unit, std::string_view replyCode) {
   }
 }
 
+// The local time of a moment on the steady clock shortly before.
+core::LocalTime localTimeAt(const platform::Clock& clock, std::chrono::milliseconds moment) {
+  return core::addToLocalTime(clock.localTime(), moment - clock.now());
+}
+
 }  // namespace
 
 std::string lineLostMessage(const unit::Unit& unit) {
@@ -68,11 +73,14 @@ void watchPoll(unit::Unit& unit, std::string_view replyCode) {
   unit::LineWatch& watch = unit.watch;
   if (!watch.awaitedReply.empty()) {
     markStale(unit, watch.awaitedReply);
-    if (++watch.missedPolls == 1) watch.silentSince = watch.awaitedSince;
+    if (++watch.missedPolls == 1)
+      watch.silentSince = localTimeAt(unit.shared.platform.clock(), watch.awaitedSince);
     if (watch.missedPolls == missedPollsToTell) showNotAnswering(unit);
   }
   watch.awaitedReply = std::string(replyCode);
-  watch.awaitedSince = unit.shared.platform.clock().localTime();
+  // The steady clock costs no look-up of the time zone; the local time is only needed for a poll that
+  // goes unanswered, and is worked out from it then.
+  watch.awaitedSince = unit.shared.platform.clock().now();
 }
 
 void watchReadoutEnd(unit::Unit& unit) {

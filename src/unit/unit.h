@@ -2,6 +2,7 @@
 // units share behind it.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -41,11 +42,11 @@ struct Shared {
 
 /// How the line of a connection fares beyond what the controller's replies say.
 struct LineWatch {
-  bool recoveredThisConnect = false;  // the formatting recovery runs once per connect
-  std::string awaitedReply;           // code of the poll's reply not yet in; empty when none
-  core::LocalTime awaitedSince;       // when that poll went out
-  int missedPolls = 0;                // polls in a row whose reply did not come before the next
-  core::LocalTime silentSince;        // when the first of those polls went out
+  bool recoveredThisConnect = false;          // the formatting recovery runs once per connect
+  std::string awaitedReply;                   // code of the poll's reply not yet in; empty when none
+  std::chrono::milliseconds awaitedSince{0};  // when that poll went out, on the steady clock
+  int missedPolls = 0;                        // polls in a row whose reply did not come before the next
+  core::LocalTime silentSince;                // when the first of those polls went out
 };
 
 /// The maximum travel as the last read-out reported it, with the numbers the max trip and gear ratio boxes

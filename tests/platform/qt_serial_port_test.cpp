@@ -147,6 +147,24 @@ TEST_F(QtSerialPortTest, ADeviceThatGoesAwayWhileIdleClosesThePortQuietly) {
   EXPECT_TRUE(openOn(port, nextLine.devicePath()));
 }
 
+// The hang-up is looked for only after a wake-up that brought no bytes: a line that has just brought
+// some is still found gone on the wake-ups that follow.
+TEST_F(QtSerialPortTest, ADeviceThatGoesAwayAfterBringingBytesClosesThePortAndIsToldOnce) {
+  std::string received;
+  int told = 0;
+  port.setReceiveHandler([&](char byte) { received.push_back(byte); });
+  port.setLineLostHandler([&] { ++told; });
+  ASSERT_TRUE(openOn(port, line.devicePath()));
+  line.send(":F6012345#");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return received.size() >= 10; }, arrivalBoundMs));
+  line.closeControllerEnd();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return told > 0; }, arrivalBoundMs));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(told, 1);
+  EXPECT_FALSE(port.isOpen());
+  EXPECT_EQ(received, ":F6012345#");
+}
+
 TEST_F(QtSerialPortTest, BytesArrivingWhileTheHandlerRunsANestedLoopWaitForIt) {
   std::string received;
   int depth = 0;

@@ -17,24 +17,6 @@ using std::chrono::milliseconds;
 // advance() busy for ever; past this many events at one instant it is taken to be such a loop.
 constexpr int maxEventsAtOneInstant = 100000;
 
-core::LocalTime addToLocalTime(const core::LocalTime& base, milliseconds offset) {
-  using namespace std::chrono;
-  const sys_days baseDay{year{base.year} / month{static_cast<unsigned>(base.month)} /
-                         day{static_cast<unsigned>(base.day)}};
-  const sys_time<milliseconds> instant = baseDay + hours{base.hour} + minutes{base.minute} +
-                                         seconds{base.second} + milliseconds{base.millisecond} + offset;
-  const sys_days instantDay = floor<days>(instant);
-  const year_month_day date{instantDay};
-  const hh_mm_ss timeOfDay{instant - instantDay};
-  return core::LocalTime{static_cast<int>(date.year()),
-                         static_cast<int>(static_cast<unsigned>(date.month())),
-                         static_cast<int>(static_cast<unsigned>(date.day())),
-                         static_cast<int>(timeOfDay.hours().count()),
-                         static_cast<int>(timeOfDay.minutes().count()),
-                         static_cast<int>(timeOfDay.seconds().count()),
-                         static_cast<int>(timeOfDay.subseconds().count())};
-}
-
 }  // namespace
 
 VirtualTimer::~VirtualTimer() {
@@ -51,7 +33,7 @@ void VirtualTimer::start() {
 }
 
 core::LocalTime VirtualClock::localTime() const {
-  return addToLocalTime(localTimeBase_, now_);
+  return core::addToLocalTime(localTimeBase_, now_);
 }
 
 void VirtualClock::wait(milliseconds duration) {

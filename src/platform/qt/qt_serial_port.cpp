@@ -51,7 +51,10 @@ QtSerialPort::QtSerialPort(std::shared_ptr<HandlerGate> gate) : gate_(std::move(
   port_.setParity(QSerialPort::NoParity);
   port_.setStopBits(QSerialPort::OneStop);
   port_.setFlowControl(QSerialPort::NoFlowControl);
-  QObject::connect(&port_, &QSerialPort::readyRead, [this] { deliverReceivedBytes(); });
+  QObject::connect(&port_, &QSerialPort::readyRead, [this] {
+    bytesSinceLastWakeUp_ = true;
+    deliverReceivedBytes();
+  });
   // A read that finds the device gone reports a resource error from inside QSerialPort's own
   // notifier, which closing would delete under its feet; the close comes as an event of its own.
   QObject::connect(&port_, &QSerialPort::errorOccurred, [this](QSerialPort::SerialPortError error) {
@@ -83,6 +86,7 @@ bool QtSerialPort::open() {
   ++session_;
   lossReported_ = false;
   deviceGone_ = false;
+  bytesSinceLastWakeUp_ = false;
   for (QSocketNotifier* notifier : port_.findChildren<QSocketNotifier*>(Qt::FindDirectChildrenOnly)) {
     notifier->installEventFilter(&hangUpWatch_);
   }
@@ -201,7 +205,8 @@ void QtSerialPort::deliverLineLost(unsigned lostSession) {
 }
 
 bool QtSerialPort::HangUpWatch::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() != QEvent::SockAct || !port_.lineHungUp()) return false;
+  if (event->type() != QEvent::SockAct) return false;
+  if (std::exchange(port_.bytesSinceLastWakeUp_, false) || !port_.lineHungUp()) return false;
   if (auto* notifier = qobject_cast<QSocketNotifier*>(watched)) notifier->setEnabled(false);
   port_.closeLaterForLostDevice();
   return true;

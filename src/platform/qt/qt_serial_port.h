@@ -35,7 +35,8 @@ class QtSerialPort final : public SerialPort {
 
  private:
   /// Sees the hang-up of the line that QSerialPort takes for "no data": its read notifier would
-  /// otherwise fire without end.
+  /// otherwise fire without end. A line whose last wake-up brought bytes is alive, so the hang-up is
+  /// looked for only after one that brought none: one system call per reply would otherwise go to it.
   class HangUpWatch final : public QObject {
    public:
     explicit HangUpWatch(QtSerialPort& port) : port_(port) {}
@@ -59,6 +60,7 @@ class QtSerialPort final : public SerialPort {
   std::optional<std::string> device_;
   unsigned session_ = 0;  // counts opens and the program's closes: a loss is told to its session only
   bool deliveryDeferred_ = false;
+  bool bytesSinceLastWakeUp_ = false;  // the read notifier's last wake-up brought bytes
   HangUpWatch hangUpWatch_{*this};
   QSerialPort port_;
 };

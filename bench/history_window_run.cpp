@@ -43,6 +43,14 @@ void fillHistory(history::UnitHistory& history, history::UtcTime now, long entri
   }
 }
 
+/// The resident memory, and of it the heap and stacks (anonymous) and the mapped files (libraries, fonts):
+/// the kernel takes back clean file pages when it needs them, and glibc keeps freed heap for reuse.
+void printMemory(const std::string& name) {
+  print((name + "_rss_kib").c_str(), static_cast<double>(statusKib("VmRSS")));
+  print((name + "_rss_anon_kib").c_str(), static_cast<double>(statusKib("RssAnon")));
+  print((name + "_rss_file_kib").c_str(), static_cast<double>(statusKib("RssFile")));
+}
+
 /// The CPU of this process and of the watched one over `seconds`, and the memory at its end.
 void measureStretch(const std::string& name, const Options& options, const history::UnitHistory& history) {
   WatchedCpu xServer(options.watched);
@@ -57,7 +65,7 @@ void measureStretch(const std::string& name, const Options& options, const histo
   if (readings > 0) print(key("cpu_rusage_ms_per_entry").c_str(), 1000 * cost.rusage / readings);
   if (xServer.watching())
     print(key("x_cpu_precise_percent").c_str(), 100 * xServer.preciseSeconds() / cost.seconds);
-  print(key("rss_kib").c_str(), static_cast<double>(statusKib("VmRSS")));
+  printMemory(name);
 }
 
 }  // namespace
@@ -91,7 +99,7 @@ int runHistoryWindow(const Options& options) {
   QTimer::singleShot(0, window.driver->historyWindow(0), &QWidget::close);
   if (!runEventLoopUntil([&] { return window.driver->historyWindow(0) == nullptr; }, 10s)) return 5;
   runEventLoopFor(std::chrono::seconds(options.settleSeconds));
-  print("after_close_rss_kib", static_cast<double>(statusKib("VmRSS")));
+  printMemory("after_close");
   return reportBoxes(window);
 }
 

@@ -128,6 +128,10 @@ char BenchPlatform::systemDecimalSeparator() const {
 bool BenchPlatform::traceRequested() const {
   return seams_->real->traceRequested();
 }
+
+void BenchPlatform::returnFreedMemory() {
+  seams_->real->returnFreedMemory();
+}
 const std::vector<SteadyTime>& BenchPlatform::waitEnds() const {
   return seams_->clock.ends;
 }

@@ -36,6 +36,7 @@ class BenchPlatform final : public platform::Platform {
   platform::ExportFiles& exportFiles() override;
   char systemDecimalSeparator() const override;
   bool traceRequested() const override;
+  void returnFreedMemory() override;
 
   /// When each blocking wait returned.
   const std::vector<SteadyTime>& waitEnds() const;

@@ -190,6 +190,11 @@ void Driver::onHistoryChosen(core::UnitIndex index) {
     if (remembered.isValid()) window->resize(remembered);
     connect(window, &HistoryWindow::closing, this,
             [this, index](QSize size) { historySizes_.at(static_cast<std::size_t>(index)) = size; });
+    // Its series, their layout and the ring's reduction leave megabytes of freed heap behind. A widget
+    // tells it is destroyed before its children go: the heap is given back once they are gone too.
+    connect(
+        window, &QObject::destroyed, this, [this] { program_.shared.platform.returnFreedMemory(); },
+        Qt::QueuedConnection);
   }
   window->show();
   window->raise();

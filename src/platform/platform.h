@@ -34,6 +34,9 @@ class Platform {
   virtual char systemDecimalSeparator() const = 0;
   /// Whether this build traces; read once at start-up.
   virtual bool traceRequested() const = 0;
+  /// Hands the heap that a closed window freed back to the system: the allocator keeps it for reuse
+  /// otherwise, and a night's history window leaves megabytes. Nothing where there is no such heap.
+  virtual void returnFreedMemory() {}
 };
 
 }  // namespace merovan::platform

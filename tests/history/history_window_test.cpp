@@ -608,11 +608,16 @@ TEST_F(HistoryWindowTest, AReopenedWindowHasTheSizeItWasClosedWith) {
   EXPECT_EQ(open(1)->size(), app::historyWindowSize);  // each unit keeps its own
 }
 
-// A closed window is gone with its redraw timer; closing the main window closes every history window.
+// A closed window is gone with its redraw timer, and the heap it freed is given back; closing the main
+// window closes every history window.
 TEST_F(HistoryWindowTest, ClosedWindowsAreGone) {
   open(0)->close();
+  EXPECT_EQ(platform.freedMemoryReturns, 0);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(platform.clock().nextEventTime(), std::nullopt);  // no redraw timer left ticking
+  EXPECT_EQ(platform.freedMemoryReturns, 0) << "given back only once the window's children are gone";
+  QCoreApplication::sendPostedEvents();
+  EXPECT_EQ(platform.freedMemoryReturns, 1);
   app::HistoryWindow* second = open(1);
   app::HistoryWindow* third = open(2);
   driver->close();

@@ -45,6 +45,9 @@ class TestPlatform final : public platform::Platform {
   /// false until set.
   bool traceRequested() const override { return traceRequested_; }
   void setTraceRequested(bool requested) { traceRequested_ = requested; }
+  void returnFreedMemory() override { ++freedMemoryReturns; }
+  /// How often the program asked for its freed heap to be given back.
+  int freedMemoryReturns = 0;
 
   /// VirtualClock::advance and advanceTo.
   void advance(std::chrono::milliseconds duration) { clock_.advance(duration); }

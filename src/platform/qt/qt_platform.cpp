@@ -7,6 +7,7 @@
 
 #include "build_settings.h"
 #include "core/focuser_unit.h"
+#include "platform/qt/freed_memory.h"
 #include "platform/qt/handler_gate.h"
 #include "platform/qt/linux_device_inventory.h"
 #include "platform/qt/qt_clock.h"
@@ -39,6 +40,7 @@ class QtPlatform final : public Platform {
   ExportFiles& exportFiles() override { return exportFiles_; }
   char systemDecimalSeparator() const override { return decimalSeparatorOf(QLocale::system()); }
   bool traceRequested() const override { return build::traceSwitchedOn; }
+  void returnFreedMemory() override { returnFreedHeap(); }
 
  private:
   std::shared_ptr<HandlerGate> gate_;

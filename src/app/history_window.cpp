@@ -276,9 +276,9 @@ QScatterSeries* HistoryWindow::addMarks(const char* name, const QString& label, 
 
 // New entries are added to the end of the lines while the lines' columns still hold the span; entries
 // that came and went unseen, or a span grown past the columns, build the lines anew.
-void HistoryWindow::refresh() {
+bool HistoryWindow::refresh() {
   const std::uint64_t revision = unit_.history.revision();
-  if (drawnRevision_ == revision) return;
+  if (drawnRevision_ == revision) return false;
   const std::optional<std::uint64_t> drawn = std::exchange(drawnRevision_, revision);
   span_ = spanWanted();
   const std::uint64_t fresh = drawn ? revision - *drawn : 0;
@@ -292,14 +292,13 @@ void HistoryWindow::refresh() {
   placeValueAxes(!following);
   refitIfDropped();
   showFit();
+  return true;
 }
 
 // Every wake-up of the program costs it far more than the check itself, its caches gone cold: a tick
 // that finds nothing new puts the timer to sleep until the history brings something.
 void HistoryWindow::onRedrawTick() {
-  const bool fresh = drawnRevision_ != unit_.history.revision();
-  refresh();
-  if (!fresh) {
+  if (!refresh()) {
     redraw_->stop();
   } else if (redraw_->interval() != historyRedrawPeriod) {
     redraw_->setInterval(historyRedrawPeriod);
@@ -515,8 +514,7 @@ void HistoryWindow::refitIfDropped() {
   if (entries.pushed() - entries.size() == fitDropped_) return;
   if (unit_.shared.platform.clock().now() - fitBegan_ < refitPeriod) return;
   startFit();
-  fitter_->takeAll(entries);
-  entriesRead_ += entries.size();
+  entriesRead_ += fitter_->takeAll(entries);
 }
 
 void HistoryWindow::showFit() {

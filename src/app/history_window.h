@@ -48,7 +48,8 @@ class HistoryWindow : public QWidget {
   static QString titleFor(core::UnitIndex index);
 
   /// What the redraw timer does: what came since the history was last drawn is added to the plot.
-  void refresh();
+  /// Whether anything had come.
+  bool refresh();
   QChart* chart() const { return chart_; }
   /// Entries of the history read since the window opened: the span shown is read once, and each redraw
   /// reads what came since, unless the fit has to start again over a ring that dropped entries (at most

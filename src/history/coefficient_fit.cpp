@@ -40,8 +40,10 @@ void CoefficientFitter::take(const Entry& entry) {
   }
 }
 
-void CoefficientFitter::takeAll(const Ring<Entry>& entries) {
-  for (std::size_t i = 0; i < entries.size() && !ended_; ++i) take(entries[i]);
+std::size_t CoefficientFitter::takeAll(const Ring<Entry>& entries) {
+  std::size_t read = 0;
+  for (; read < entries.size() && !ended_; ++read) take(entries[read]);
+  return read;
 }
 
 // The open stretch is added last, as a walk that ends here adds it.

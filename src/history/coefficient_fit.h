@@ -28,9 +28,9 @@ class CoefficientFitter {
 
   /// The next entry of the ring; entries after `to` end the fit.
   void take(const Entry& entry);
-  /// Every entry of `entries`, oldest first, as take() one by one: a fit that starts again walks a whole
-  /// ring this way, with take() inlined into the walk.
-  void takeAll(const Ring<Entry>& entries);
+  /// Every entry of `entries`, oldest first, as take() one by one, until one after `to`: a fit that
+  /// starts again walks a whole ring this way. The entries it read.
+  std::size_t takeAll(const Ring<Entry>& entries);
   std::optional<FittedCoefficient> result() const;
 
  private:

@@ -31,6 +31,7 @@ using namespace std::chrono_literals;
 using sim::testing::fileText;
 using sim::testing::generousWait;
 using sim::testing::SimProcess;
+using sim::testing::TerminalNumberHold;
 using sim::testing::TempRuntimeFolder;
 using RealClock = std::chrono::steady_clock;
 using Pairs = std::vector<std::pair<std::string, std::string>>;
@@ -523,6 +524,8 @@ TEST_F(FocuserDeviceTest, APortThatCannotBeHadIsRefusedAtOnceAndNothingIsSent) {
 
 TEST_F(FocuserDeviceTest, APulledLineEndsTheConnectionTellsWhyAndConnectStartsAgain) {
   useSim({"--hang-up-on", ":F9"});
+  const TerminalNumberHold deadLine(sim_->devicePath());
+  ASSERT_TRUE(deadLine.holds());
   connectDevice();
   moveTo(8000);
   ASSERT_TRUE(waitUntil([this] { return !flag("connected"); }));

@@ -113,6 +113,14 @@ TerminalClient::~TerminalClient() {
   if (fd_ >= 0) ::close(fd_);
 }
 
+// Opened without touching the line's settings, and never read: the program's bytes stay the program's.
+TerminalNumberHold::TerminalNumberHold(const std::string& device)
+    : fd_(::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC)) {}
+
+TerminalNumberHold::~TerminalNumberHold() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
 void TerminalClient::send(std::string_view bytes) {
   while (!bytes.empty()) {
     const auto count = ::write(fd_, bytes.data(), bytes.size());

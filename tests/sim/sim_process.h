@@ -81,6 +81,21 @@ class TerminalClient {
   int fd_ = -1;
 };
 
+/// Keeps a terminal's number taken for as long as it lives, also after the simulator closes its end:
+/// the path then stays gone, and a terminal that a test running beside this one opens cannot take it.
+class TerminalNumberHold {
+ public:
+  explicit TerminalNumberHold(const std::string& device);
+  ~TerminalNumberHold();
+  TerminalNumberHold(const TerminalNumberHold&) = delete;
+  TerminalNumberHold& operator=(const TerminalNumberHold&) = delete;
+
+  bool holds() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
+
 /// The whole text of a file, or empty.
 std::string fileText(const std::filesystem::path& path);
 

@@ -31,8 +31,8 @@ using namespace std::chrono_literals;
 using sim::testing::fileText;
 using sim::testing::generousWait;
 using sim::testing::SimProcess;
-using sim::testing::TerminalNumberHold;
 using sim::testing::TempRuntimeFolder;
+using sim::testing::TerminalNumberHold;
 using RealClock = std::chrono::steady_clock;
 using Pairs = std::vector<std::pair<std::string, std::string>>;
 

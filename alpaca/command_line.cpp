@@ -53,7 +53,7 @@ std::variant<DevicePort, QString> devicePort(const QString& text) {
   const QString numberText = text.left(equals);
   const QString port = text.mid(equals + 1);
   if (equals < 0) return QStringLiteral("'%1' is not N=PORT (for example 0=/dev/ttyUSB0)").arg(text);
-  const std::optional<int> number = deviceNumberText(numberText.toStdString());
+  const std::optional<int> number = servedDeviceNumber(numberText.toStdString());
   if (!number) return QStringLiteral("'%1' is not a device number (0 to 2)").arg(numberText);
   if (port == u"none") return DevicePort{*number, ""};
   if (!port.startsWith(u'/'))

@@ -52,7 +52,7 @@ std::optional<Key> readKey(std::string_view key) {
   if (!key.starts_with(keyPrefix)) return std::nullopt;
   key.remove_prefix(keyPrefix.size());
   if (key.size() < 3 || key[1] != '.') return std::nullopt;
-  const std::optional<int> number = deviceNumberText(key.substr(0, 1));
+  const std::optional<int> number = servedDeviceNumber(key.substr(0, 1));
   if (!number) return std::nullopt;
   return Key{*number, key.substr(2)};
 }
@@ -76,7 +76,7 @@ std::optional<std::string> takeLine(std::string_view line, ServerConfig& config)
 
 }  // namespace
 
-std::optional<int> deviceNumberText(std::string_view text) {
+std::optional<int> servedDeviceNumber(std::string_view text) {
   if (text.size() != 1 || text[0] < '0' || text[0] >= '0' + deviceCount) return std::nullopt;
   return text[0] - '0';
 }

@@ -16,7 +16,7 @@ inline constexpr int deviceCount = 3;
 
 /// A device number as the configuration, the command line and the setup paths write it: one digit,
 /// 0 to deviceCount - 1; nullopt for any other text.
-std::optional<int> deviceNumberText(std::string_view text);
+std::optional<int> servedDeviceNumber(std::string_view text);
 
 /// One device number the server serves.
 struct DeviceSettings {

@@ -94,7 +94,7 @@ std::optional<HttpAnswer> SetupPages::answer(const HttpRequest& request) {
   }
   const std::optional<std::string_view> part = devicePart(request.path);
   if (!part) return std::nullopt;
-  const std::optional<int> number = deviceNumberText(*part);
+  const std::optional<int> number = servedDeviceNumber(*part);
   if (!number)
     return page(statusBadRequest, "No such device",
                 "<p>There is no focuser number " + escaped(*part) +

@@ -11,18 +11,19 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 #include "app/window_style.h"
+#include "codec/frames.h"
 #include "unit/panel_widgets.h"
 
 namespace merovan::bench {
 
 using namespace std::chrono_literals;
+using sim::testing::fileText;
 
 double msBetween(SteadyTime from, SteadyTime to) {
   return std::chrono::duration<double, std::milli>(to - from).count();
@@ -52,11 +53,6 @@ bool runEventLoopUntil(const std::function<bool()>& condition, std::chrono::mill
 }
 
 namespace {
-
-std::string fileText(const std::string& path) {
-  std::ifstream file(path);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
 
 /// utime + stime of /proc/.../stat text, in clock ticks.
 long long statTicks(const std::string& text) {
@@ -230,8 +226,8 @@ int reportBoxes(const Window& window) {
 }
 
 bool isPoll(const std::string& frame) {
-  static const std::vector<std::string> pollFrames{":F6ASKP0#", ":F5ASKT0#", ":F8ASKS0#"};
-  return std::find(pollFrames.begin(), pollFrames.end(), frame) != pollFrames.end();
+  return frame == codec::askPositionFrame || frame == codec::askTemperatureFrame ||
+         frame == codec::askStepCountFrame;
 }
 
 }  // namespace merovan::bench
